@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with.
+# Silent when everything is present; runs apt-get update only when a
+# package cannot be found in the current package lists.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config
+  zlib1g-dev qt6-base-dev libmspack-dev libarchive-dev libdivsufsort-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  arj zip unzip gcab p7zip-full
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+
+echo "bootstrap: installing ${missing[*]}"
+if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/qor-bootstrap.log 2>&1; then
+  echo "bootstrap: refreshing package lists"
+  $SUDO apt-get update -q >>/tmp/qor-bootstrap.log 2>&1
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >>/tmp/qor-bootstrap.log 2>&1 || {
+    echo "bootstrap: apt-get failed, see /tmp/qor-bootstrap.log" >&2; tail -20 /tmp/qor-bootstrap.log >&2; exit 1; }
+fi
