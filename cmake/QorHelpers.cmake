@@ -12,3 +12,34 @@ function(qor_add_test name)
     QOR_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# qor_module_library(NAME TYPE [LIBS libs...])
+# A library made of every .cpp of the calling folder (globbed, so a new file
+# needs no edit here). An empty folder yields an interface target so that
+# dependants link before the sources arrive.
+function(qor_module_library name type)
+  cmake_parse_arguments(M "" "" "LIBS;INCLUDES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} ${type} ${srcs})
+    target_link_libraries(${name} PUBLIC ${M_LIBS})
+    target_include_directories(${name} PUBLIC ${M_INCLUDES})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${M_LIBS})
+    target_include_directories(${name} INTERFACE ${M_INCLUDES})
+  endif()
+endfunction()
+
+# qor_test_folder(LIBS libs...)
+# Every *_test.cpp of the calling folder becomes its own test executable,
+# named after the folder and the file, so suites build independently.
+function(qor_test_folder prefix)
+  cmake_parse_arguments(F "" "" "LIBS;EXTRA" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(t ${tests})
+    get_filename_component(base ${t} NAME_WE)
+    qor_add_test(${prefix}_${base} SOURCES ${t} ${F_EXTRA} LIBS ${F_LIBS})
+    target_include_directories(${prefix}_${base} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  endforeach()
+endfunction()
