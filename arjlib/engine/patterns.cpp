@@ -1,0 +1,238 @@
+#include "engine/patterns.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "qor/platform/codepage.h"
+
+namespace kelt {
+namespace {
+
+constexpr char kQuotedBlank = '\x01';
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+// Quotes removed; blanks inside quotes turned into a marker that '*' may
+// cross and that compares equal to a blank.
+std::string Unquote(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool quoted = false;
+    for (char c : s) {
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        out.push_back(quoted && c == ' ' ? kQuotedBlank : c);
+    }
+    return out;
+}
+
+bool SameChar(char a, char b) {
+    if (a == kQuotedBlank) a = ' ';
+    if (b == kQuotedBlank) b = ' ';
+    if (IsSep(a) && IsSep(b)) return true;
+    return a == b;
+}
+
+class Matcher {
+public:
+    Matcher(std::string_view pattern, std::string_view name, ListKind kind, const MatchMode& mode)
+        : p_(pattern), n_(name), kind_(kind), mode_(mode) {}
+
+    bool run() { return rec(0, 0, 0); }
+
+private:
+    std::string_view p_, n_;
+    ListKind kind_;
+    MatchMode mode_;
+
+    // A '.' that forms a whole component ("." followed by a separator or
+    // the end) at position i of s, which starts a component.
+    static size_t SkipDotComponents(std::string_view s, size_t i) {
+        while (i < s.size() && (i == 0 || IsSep(s[i - 1])) && s[i] == '.' &&
+               (i + 1 == s.size() || IsSep(s[i + 1]))) {
+            i += (i + 1 == s.size()) ? 1 : 2;
+        }
+        return i;
+    }
+
+    bool PatternHasSepFrom(size_t i) const {
+        for (; i < p_.size(); ++i)
+            if (IsSep(p_[i]) || p_[i] == ':') return true;
+        return false;
+    }
+
+    // Whether the name component that ends at `end` holds a dot.
+    bool ComponentHasDot(size_t end) const {
+        for (size_t k = end; k > 0 && !IsSep(n_[k - 1]); --k)
+            if (n_[k - 1] == '.') return true;
+        return false;
+    }
+
+    size_t NameFilePartStart() const {
+        size_t k = n_.size();
+        while (k > 0 && !IsSep(n_[k - 1]) && n_[k - 1] != ':') --k;
+        return k;
+    }
+
+    bool rec(size_t pi, size_t ni, int depth) {
+        if (depth > 4096) return false;  // pathological patterns
+        for (;;) {
+            pi = SkipDotComponents(p_, pi);
+            ni = SkipDotComponents(n_, ni);
+            if (pi == p_.size()) {
+                if (ni == n_.size()) return true;
+                bool patternEndsInSep = !p_.empty() && IsSep(p_.back());
+                if (kind_ == ListKind::Exclude && patternEndsInSep) return true;
+                if (mode_.pathMatchMode == 2 && kind_ != ListKind::Exclude && !p_.empty() &&
+                    (IsSep(n_[ni]) || patternEndsInSep))
+                    return true;
+                return false;
+            }
+            char c = p_[pi];
+            if (c == '*') {
+                if (pi + 1 == p_.size() && mode_.pathMatchMode == 2 && kind_ != ListKind::Exclude)
+                    return true;
+                for (size_t k = ni;;) {
+                    if (rec(pi + 1, k, depth + 1)) return true;
+                    if (k == n_.size() || IsSep(n_[k]) || n_[k] == ' ' || n_[k] == '\t') break;
+                    k += qor::platform::CharLength(n_.data() + k, n_.size() - k);
+                }
+                return false;
+            }
+            // ".*" closing a pattern component also matches a name component
+            // without an extension.
+            bool dotStarEnd = c == '.' && pi + 1 < p_.size() && p_[pi + 1] == '*' &&
+                              (pi + 2 == p_.size() || IsSep(p_[pi + 2]));
+            if (ni == n_.size()) {
+                if (c == '.' && pi + 1 == p_.size()) return !ComponentHasDot(ni);  // "name."
+                if (dotStarEnd && !ComponentHasDot(ni)) {
+                    pi += 2;
+                    continue;
+                }
+                return false;
+            }
+            if (dotStarEnd && IsSep(n_[ni])) {
+                if (rec(pi + 2, ni, depth + 1)) return true;
+            }
+            if (c == '.' && pi + 1 == p_.size() && IsSep(n_[ni]) && mode_.pathMatchMode == 2 &&
+                kind_ != ListKind::Exclude)
+                return true;
+            if (c == '?') {
+                if (IsSep(n_[ni])) return false;
+                ni += qor::platform::CharLength(n_.data() + ni, n_.size() - ni);
+                ++pi;
+                continue;
+            }
+            if (IsSep(c)) {
+                if (!IsSep(n_[ni])) return false;
+                if (mode_.pathMatchMode == 1 && !PatternHasSepFrom(pi + 1)) {
+                    size_t f = NameFilePartStart();
+                    if (f > ni + 1 && rec(pi + 1, f, depth + 1)) return true;
+                }
+                ++pi;
+                ++ni;
+                continue;
+            }
+            size_t len = qor::platform::CharLength(p_.data() + pi, p_.size() - pi);
+            if (ni + len > n_.size()) return false;
+            for (size_t k = 0; k < len; ++k)
+                if (!SameChar(p_[pi + k], n_[ni + k])) return false;
+            pi += len;
+            ni += len;
+        }
+    }
+};
+
+PatternEntry& Register(PatternList& list, std::string_view pattern,
+                       std::shared_ptr<const std::string> baseDir) {
+    PatternEntry e;
+    e.text.assign(pattern);
+    std::replace(e.text.begin(), e.text.end(), '/', '\\');
+    e.nameOffset = e.text.size() - FileNamePartView(e.text).size();
+    e.hasWildcard = e.text.find_first_of("*?") != std::string::npos;
+    e.PatternBaseDir = std::move(baseDir);
+    list.entries.push_back(std::move(e));
+    return list.entries.back();
+}
+
+}  // namespace
+
+std::string_view FileNamePartView(std::string_view path) {
+    size_t k = path.size();
+    while (k > 0 && path[k - 1] != '\\' && path[k - 1] != '/' && path[k - 1] != ':') --k;
+    return path.substr(k);
+}
+
+PatternEntry& regpat(PatternList& list, std::string_view pattern,
+                     std::shared_ptr<const std::string> baseDir) {
+    return Register(list, pattern, std::move(baseDir));
+}
+
+PatternEntry& regepat(PatternList& list, std::string_view pattern) {
+    return Register(list, pattern, nullptr);
+}
+
+PatternEntry& regfpat(PatternList& list, std::string_view pattern) {
+    PatternEntry& e = Register(list, pattern, nullptr);
+    if (!e.hasWildcard) ++list.unmatched;
+    return e;
+}
+
+bool MatchPattern(std::string_view name, std::string_view pattern, ListKind kind,
+                  const MatchMode& mode, bool* fullMatch) {
+    if (fullMatch) *fullMatch = false;
+    std::string n = Unquote(name);
+    std::string p = Unquote(pattern);
+    if (n.empty() || p.empty()) return false;
+    if (!mode.fullPathMatch && p == "*.*") return true;
+    bool patternHasSep = p.find_first_of("\\/:") != std::string::npos;
+    bool whole = patternHasSep || mode.fullPathMatch ||
+                 (kind != ListKind::Exclude && mode.pathMatchMode == 2);
+    std::string_view subject = whole ? std::string_view(n) : FileNamePartView(n);
+    if (subject.empty()) return false;
+    bool ok = Matcher(p, subject, kind, mode).run();
+    if (ok && fullMatch) *fullMatch = whole;
+    return ok;
+}
+
+PatternEntry* MatchList(std::string_view name, PatternList& list, const MatchMode& mode) {
+    for (PatternEntry& e : list.entries) {
+        if (e.found) continue;
+        bool full = false;
+        if (!MatchPattern(name, e.text, list.kind, mode, &full)) continue;
+        if (list.kind == ListKind::Find && full && !e.hasWildcard) {
+            e.found = true;
+            --list.unmatched;
+        }
+        return &e;
+    }
+    return nullptr;
+}
+
+bool IsExecutableName(std::string_view name, const std::vector<std::string>& userList,
+                      bool useUserList) {
+    static const char* const kBuiltIn[] = {"awk", "bat", "com", "cpl", "exe", "inf", "js", "msc",
+                                           "msi", "php", "pl",  "reg", "scr", "vbe", "vbs"};
+    std::string_view file = FileNamePartView(name);
+    size_t dot = file.rfind('.');
+    std::string ext = dot == std::string_view::npos ? std::string() : std::string(file.substr(dot + 1));
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::string e = lower(ext);
+    MatchMode plain;
+    if (!useUserList) {
+        for (const char* b : kBuiltIn)
+            if (e == b) return true;
+        return false;
+    }
+    if (e.empty()) return false;
+    for (const std::string& pat : userList)
+        if (MatchPattern(e, lower(pat), ListKind::Include, plain)) return true;
+    return false;
+}
+
+}  // namespace kelt
