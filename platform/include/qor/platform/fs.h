@@ -4,7 +4,12 @@
 // Failures never throw: they return false / an invalid value and leave the
 // error number for GetLastError() (Windows numbering: 2 file not found,
 // 3 path not found, 5 access denied, 80 file exists, 87 invalid parameter,
-// 112 disk full; anything else is errno + 0x20000000).
+// 112 disk full; also 4 too many open files, 6 invalid handle, 8 no memory,
+// 17 other device, 131 negative seek, 145 folder not empty, 183 already
+// exists (CreateDirectory, MoveFile), 206 name too long; anything else is
+// errno + 0x20000000).
+// A regular file without any write bit is read-only in the Windows sense:
+// opening it for writing and deleting it fail with 5, whoever asks.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,7 +106,10 @@ public:
     int64_t position() const;
     std::optional<uint64_t> size() const;
     bool truncate(uint64_t size);       // sets the end of file
+    // Nothing is buffered here: flush only checks the handle; sync waits
+    // until the data are on the disk.
     bool flush();
+    bool sync();
     bool setTimes(const FileTimes& times);
     std::optional<FileTimes> times() const;
     int fd() const { return fd_; }

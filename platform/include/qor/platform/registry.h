@@ -36,6 +36,8 @@ class Batch {
 public:
     Batch();
     ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
     void setDword(std::string_view key, std::string_view name, uint32_t value);
     void setString(std::string_view key, std::string_view name, std::string_view value);
     void setBinary(std::string_view key, std::string_view name, const std::vector<uint8_t>& value);

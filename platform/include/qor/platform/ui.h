@@ -29,8 +29,14 @@ constexpr unsigned MB_TYPEMASK = 0xF;
 constexpr unsigned MB_ICONMASK = 0xF0;
 constexpr unsigned MB_DEFMASK = 0xF00;
 
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
+constexpr unsigned MB_RETRYCANCEL = 0x5;
+
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
@@ -86,6 +92,17 @@ struct ProgressRequest {
     std::string cancelText = "&Cancel";
 };
 
+// Helpers shared by the backends.
+// The buttons of a message box type, left to right (IDOK, IDYES ...).
+std::vector<int> MessageBoxButtons(unsigned flags);
+// The button that MB_DEFBUTTONn selects (the first when n is past the end).
+int MessageBoxDefault(unsigned flags);
+// English label of a button id ("OK", "Cancel", "Yes", "No" ...).
+const char* ButtonLabel(int id);
+// What a dialog gives when its default button is taken without changes:
+// the initial control states, the first group's checked radio.
+DialogResult DefaultDialogResult(const DialogRequest& request);
+
 struct FileChooserRequest {
     HWND owner = 0;
     std::string title;
@@ -125,13 +142,18 @@ std::shared_ptr<UiService> MakeConsoleUi();
 // Scripted backend for tests: everything shown is recorded; answers come
 // from a queue of expectations, each matched in order.
 struct ScriptedEvent {
-    enum Kind { MessageBox, Dialog, Progress, OpenFile, SaveFile, ChooseFolder, Beep } kind;
+    enum Kind { MessageBox, Dialog, Progress, OpenFile, SaveFile, ChooseFolder, Beep } kind = MessageBox;
     std::string title;    // caption / dialog title / progress title
     std::string text;
     unsigned flags = 0;
     DialogRequest dialog;           // for Dialog
     std::vector<std::pair<int, std::string>> progressFields;  // for Progress, every setField
     std::vector<int> progressPermille;                        // for Progress, every setPermille
+    bool progressClosed = false;                              // for Progress, close() was called
+    HWND owner = 0;
+    ProgressRequest progress;         // for Progress (initial fields)
+    FileChooserRequest fileChooser;   // for OpenFile / SaveFile (text: the filter)
+    FolderChooserRequest folder;      // for ChooseFolder (text: the prompt)
 };
 class ScriptedUi : public UiService {
 public:

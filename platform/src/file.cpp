@@ -1,0 +1,365 @@
+// Handle-based files and memory mappings.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "fsutil.h"
+#include "qor/platform/fs.h"
+
+namespace qor::platform {
+namespace {
+
+constexpr uint32_t ERROR_INVALID_HANDLE = 6;
+constexpr uint32_t ERROR_FILE_EXISTS = 80;
+constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
+constexpr uint32_t ERROR_NEGATIVE_SEEK = 131;
+
+bool BadHandle() {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool File::open(std::string_view path, unsigned access, Disposition disposition) {
+    close();
+    const std::string p = NativePath(path);
+    if (p.empty() || (access & ReadWrite) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    int flags = O_CLOEXEC;
+    flags |= (access & ReadWrite) == ReadWrite ? O_RDWR : (access & Write) ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+        case OpenExisting: break;
+        case CreateAlways: flags |= O_CREAT; break;  // truncated below, after the checks
+        case CreateNew: flags |= O_CREAT | O_EXCL; break;
+        case OpenAlways: flags |= O_CREAT; break;
+        case TruncateExisting:
+            if ((access & Write) == 0) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return false;
+            }
+            break;
+    }
+    // A read-only file refuses writing, whoever asks (the superuser would
+    // otherwise pass the mode check).
+    struct stat st {};
+    if (stat(p.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            SetLastError(5);
+            return false;
+        }
+        if (disposition == CreateNew) {
+            SetLastError(ERROR_FILE_EXISTS);
+            return false;
+        }
+        if ((access & Write) && detail::IsReadOnlyMode(st.st_mode)) {
+            SetLastError(5);
+            return false;
+        }
+    }
+    int fd = ::open(p.c_str(), flags, 0666);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            SetLastError(detail::NotFoundError(p));
+        } else if (errno == EEXIST) {
+            SetLastError(ERROR_FILE_EXISTS);
+        } else {
+            detail::Fail();
+        }
+        return false;
+    }
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return detail::Fail(err);
+    }
+    if ((disposition == CreateAlways || disposition == TruncateExisting) && S_ISREG(st.st_mode) &&
+        ftruncate(fd, 0) != 0) {
+        int err = errno;
+        ::close(fd);
+        return detail::Fail(err);
+    }
+    fd_ = fd;
+    return true;
+}
+
+void File::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+int64_t File::read(void* buffer, size_t size) {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    if (buffer == nullptr && size) { SetLastError(ERROR_INVALID_PARAMETER); return -1; }
+    size_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::read(fd_, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            detail::Fail();
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::write(const void* buffer, size_t size) {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    if (buffer == nullptr && size) { SetLastError(ERROR_INVALID_PARAMETER); return -1; }
+    size_t done = 0;
+    const auto* p = static_cast<const char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::write(fd_, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            detail::Fail();
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::readAt(uint64_t offset, void* buffer, size_t size) {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    if ((buffer == nullptr && size) || offset > static_cast<uint64_t>(INT64_MAX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    size_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::pread(fd_, p + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            detail::Fail();
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::writeAt(uint64_t offset, const void* buffer, size_t size) {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    if ((buffer == nullptr && size) || offset > static_cast<uint64_t>(INT64_MAX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    size_t done = 0;
+    const auto* p = static_cast<const char*>(buffer);
+    while (done < size) {
+        ssize_t n = ::pwrite(fd_, p + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            detail::Fail();
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t File::seek(int64_t offset, Whence whence) {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    int64_t base = 0;
+    if (whence == Current) {
+        base = position();
+    } else if (whence == End) {
+        auto s = size();
+        if (!s) return -1;
+        base = static_cast<int64_t>(*s);
+    }
+    if (base < 0) return -1;
+    if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return -1;
+    }
+    off_t r = lseek(fd_, static_cast<off_t>(base + offset), SEEK_SET);
+    if (r < 0) {
+        detail::Fail();
+        return -1;
+    }
+    return r;
+}
+
+int64_t File::position() const {
+    if (fd_ < 0) { BadHandle(); return -1; }
+    off_t r = lseek(fd_, 0, SEEK_CUR);
+    if (r < 0) {
+        detail::Fail();
+        return -1;
+    }
+    return r;
+}
+
+std::optional<uint64_t> File::size() const {
+    if (fd_ < 0) {
+        BadHandle();
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        detail::Fail();
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(st.st_size);
+}
+
+bool File::truncate(uint64_t size) {
+    if (fd_ < 0) return BadHandle();
+    if (size > static_cast<uint64_t>(INT64_MAX)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return detail::Fail();
+    return true;
+}
+
+bool File::flush() {
+    // Nothing is buffered in this layer; written bytes are already the
+    // system's. Only the handle is checked.
+    if (fd_ < 0) return BadHandle();
+    return true;
+}
+
+bool File::sync() {
+    if (fd_ < 0) return BadHandle();
+    if (fsync(fd_) != 0 && errno != EINVAL) return detail::Fail();
+    return true;
+}
+
+bool File::setTimes(const FileTimes& times) {
+    if (fd_ < 0) return BadHandle();
+    struct timespec ts[2];
+    ts[0] = times.access ? detail::ToTimespec(times.access) : timespec{0, UTIME_OMIT};
+    ts[1] = times.write ? detail::ToTimespec(times.write) : timespec{0, UTIME_OMIT};
+    if (futimens(fd_, ts) != 0) return detail::Fail();
+    return true;
+}
+
+std::optional<FileTimes> File::times() const {
+    if (fd_ < 0) {
+        BadHandle();
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        detail::Fail();
+        return std::nullopt;
+    }
+    FileTimes t;
+    t.write = detail::ToFileTime(st.st_mtim);
+    t.access = detail::ToFileTime(st.st_atim);
+    t.creation = t.write;
+    return t;
+}
+
+// ---------------------------------------------------------------------------
+
+Mapping::~Mapping() { unmap(); }
+
+Mapping::Mapping(Mapping&& other) noexcept
+    : base_(other.base_), baseLength_(other.baseLength_), data_(other.data_), size_(other.size_),
+      valid_(other.valid_) {
+    other.base_ = nullptr;
+    other.baseLength_ = 0;
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.valid_ = false;
+}
+
+Mapping& Mapping::operator=(Mapping&& other) noexcept {
+    if (this != &other) {
+        unmap();
+        base_ = other.base_;
+        baseLength_ = other.baseLength_;
+        data_ = other.data_;
+        size_ = other.size_;
+        valid_ = other.valid_;
+        other.base_ = nullptr;
+        other.baseLength_ = 0;
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.valid_ = false;
+    }
+    return *this;
+}
+
+bool Mapping::map(const File& file, uint64_t offset, size_t length, bool writable) {
+    unmap();
+    if (!file.isOpen()) return BadHandle();
+    auto fileSize = file.size();
+    if (!fileSize) return false;
+    // Touching a mapped page past the end of the file would kill the
+    // process, so the whole range must lie inside the file.
+    if (offset > *fileSize || length > *fileSize - offset) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (length == 0) {
+        valid_ = true;
+        return true;
+    }
+    const int flags = fcntl(file.fd(), F_GETFL);
+    if (flags < 0) return detail::Fail();
+    const int mode = flags & O_ACCMODE;
+    if (mode == O_WRONLY || (writable && mode != O_RDWR)) {
+        SetLastError(5);
+        return false;
+    }
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t alignedOffset = offset - offset % page;
+    const size_t lead = static_cast<size_t>(offset - alignedOffset);
+    void* p = mmap(nullptr, length + lead, writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                   MAP_SHARED, file.fd(), static_cast<off_t>(alignedOffset));
+    if (p == MAP_FAILED) return detail::Fail();
+    base_ = p;
+    baseLength_ = length + lead;
+    data_ = static_cast<uint8_t*>(p) + lead;
+    size_ = length;
+    valid_ = true;
+    return true;
+}
+
+void Mapping::unmap() {
+    if (base_ != nullptr) munmap(base_, baseLength_);
+    base_ = nullptr;
+    baseLength_ = 0;
+    data_ = nullptr;
+    size_ = 0;
+    valid_ = false;
+}
+
+bool Mapping::sync() {
+    if (!valid_) return BadHandle();
+    if (base_ != nullptr && msync(base_, baseLength_, MS_SYNC) != 0) return detail::Fail();
+    return true;
+}
+
+}  // namespace qor::platform

@@ -1,0 +1,326 @@
+// Paths, folders, attributes and times.
+#include "qor/platform/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "fsutil.h"
+
+namespace qor::platform {
+namespace {
+
+constexpr const char* kDosAttrName = "user.DOSATTRIB";
+constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// The attribute word stored in user.DOSATTRIB as "0x%x" text, when present.
+std::optional<uint32_t> ReadDosAttrib(const std::string& path) {
+    char buf[64];
+    ssize_t n = getxattr(path.c_str(), kDosAttrName, buf, sizeof buf - 1);
+    if (n <= 2) return std::nullopt;
+    buf[n] = '\0';
+    if (buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return std::nullopt;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(buf + 2, &end, 16);
+    if (end == buf + 2) return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+uint32_t AttributesFrom(const struct stat& st, std::optional<uint32_t> stored) {
+    uint32_t a = stored.value_or(0) & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY |
+                                        FILE_ATTRIBUTE_NORMAL);
+    if (S_ISDIR(st.st_mode)) a |= FILE_ATTRIBUTE_DIRECTORY;
+    if (detail::IsReadOnlyMode(st.st_mode)) a |= FILE_ATTRIBUTE_READONLY;
+    return a == 0 ? FILE_ATTRIBUTE_NORMAL : a;
+}
+
+// The process umask, read without changing it.
+mode_t CurrentUmask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
+FindData MakeFindData(std::string name, const struct stat& st, std::optional<uint32_t> stored) {
+    FindData d;
+    d.name = std::move(name);
+    d.attributes = AttributesFrom(st, stored);
+    d.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    d.times.write = detail::ToFileTime(st.st_mtim);
+    d.times.access = detail::ToFileTime(st.st_atim);
+    d.times.creation = d.times.write;
+    return d;
+}
+
+}  // namespace
+
+namespace detail {
+
+uint32_t NotFoundError(std::string_view nativePath) {
+    std::string p(nativePath);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    auto slash = p.rfind('/');
+    if (slash == std::string::npos) return 2;
+    std::string parent = slash == 0 ? "/" : p.substr(0, slash);
+    struct stat st {};
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    return 2;
+}
+
+FileTime ToFileTime(const struct timespec& ts) {
+    return UnixToFileTime(ts.tv_sec, static_cast<uint32_t>(ts.tv_nsec));
+}
+
+struct timespec ToTimespec(FileTime ft) {
+    const int64_t ticks = static_cast<int64_t>(ft) - static_cast<int64_t>(kFileTimeUnixEpoch);
+    const int64_t secs = FloorDiv(ticks, 10000000);
+    struct timespec ts {};
+    ts.tv_sec = static_cast<time_t>(secs);
+    ts.tv_nsec = static_cast<long>((ticks - secs * 10000000) * 100);
+    return ts;
+}
+
+}  // namespace detail
+
+std::string NativePath(std::string_view path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+namespace {
+bool FailPath(const std::string& native, int err) {
+    if (err == ENOENT) {
+        SetLastError(detail::NotFoundError(native));
+        return false;
+    }
+    return detail::Fail(err);
+}
+}  // namespace
+
+uint32_t GetFileAttributes(std::string_view path) {
+    const std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(87); return INVALID_FILE_ATTRIBUTES; }
+    if (stat(p.c_str(), &st) != 0) {
+        FailPath(p, errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return AttributesFrom(st, ReadDosAttrib(p));
+}
+
+bool SetFileAttributes(std::string_view path, uint32_t attributes) {
+    const std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(87); return false; }
+    if (stat(p.c_str(), &st) != 0) return FailPath(p, errno);
+
+    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    const bool wantReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && S_ISREG(st.st_mode);
+    mode_t mode = st.st_mode & 07777;
+    // The extended attribute needs write permission: make the file writable
+    // for the owner while it is set, then apply the final mode.
+    if ((mode & S_IWUSR) == 0 && chmod(p.c_str(), mode | S_IWUSR) != 0) return detail::Fail();
+    const uint32_t stored = attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
+    if (stored == 0) {
+        removexattr(p.c_str(), kDosAttrName);  // absent or unsupported: nothing to clear
+    } else {
+        char buf[16];
+        int n = std::snprintf(buf, sizeof buf, "0x%x", stored);
+        setxattr(p.c_str(), kDosAttrName, buf, static_cast<size_t>(n), 0);  // skipped where unsupported
+    }
+    mode_t finalMode;
+    if (wantReadOnly) {
+        finalMode = mode & ~writeBits;
+    } else if ((mode & writeBits) == 0) {
+        // Restore write access for every class that can read, within the umask.
+        mode_t readable = mode & (S_IRUSR | S_IRGRP | S_IROTH);
+        finalMode = mode | ((readable >> 1) & ~CurrentUmask()) | S_IWUSR;
+    } else {
+        finalMode = mode;
+    }
+    if (chmod(p.c_str(), finalMode) != 0) return detail::Fail();
+    return true;
+}
+
+bool FileExists(std::string_view path) {
+    struct stat st {};
+    const std::string p = NativePath(path);
+    return !p.empty() && stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+    struct stat st {};
+    const std::string p = NativePath(path);
+    return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(std::string_view path) {
+    const std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(87); return false; }
+    if (lstat(p.c_str(), &st) != 0) return FailPath(p, errno);
+    if (S_ISDIR(st.st_mode)) { SetLastError(5); return false; }
+    if (detail::IsReadOnlyMode(st.st_mode)) { SetLastError(5); return false; }
+    if (unlink(p.c_str()) != 0) return FailPath(p, errno);
+    return true;
+}
+
+bool RemoveDirectory(std::string_view path) {
+    const std::string p = NativePath(path);
+    if (p.empty()) { SetLastError(87); return false; }
+    if (rmdir(p.c_str()) != 0) return FailPath(p, errno);
+    return true;
+}
+
+bool CreateDirectory(std::string_view path) {
+    const std::string p = NativePath(path);
+    if (p.empty()) { SetLastError(87); return false; }
+    if (mkdir(p.c_str(), 0777) != 0) {
+        if (errno == EEXIST) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+        return FailPath(p, errno);
+    }
+    return true;
+}
+
+bool MoveFile(std::string_view from, std::string_view to) {
+    const std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty()) { SetLastError(87); return false; }
+    // Like the original, never replaces an existing target.
+    if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+    if (errno != EINVAL && errno != ENOSYS) return FailPath(a, errno);
+    struct stat st {};
+    if (lstat(b.c_str(), &st) == 0) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+    if (rename(a.c_str(), b.c_str()) != 0) return FailPath(a, errno);
+    return true;
+}
+
+std::optional<std::string> GetCurrentDirectory() {
+    std::vector<char> buf(PATH_MAX);
+    while (getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE) { detail::Fail(); return std::nullopt; }
+        buf.resize(buf.size() * 2);
+    }
+    return std::string(buf.data());
+}
+
+bool SetCurrentDirectory(std::string_view path) {
+    const std::string p = NativePath(path);
+    if (p.empty()) { SetLastError(87); return false; }
+    if (chdir(p.c_str()) != 0) return FailPath(p, errno);
+    return true;
+}
+
+std::optional<uint64_t> GetDiskFreeSpace(std::string_view path) {
+    std::string p = NativePath(path);
+    if (p.empty()) p = ".";
+    struct statvfs sv {};
+    if (statvfs(p.c_str(), &sv) != 0) { FailPath(p, errno); return std::nullopt; }
+    return static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+}
+
+std::string GetFullPathName(std::string_view path) {
+    std::string p = NativePath(path);
+    if (p.empty() || p[0] != '/') {
+        std::string cwd = GetCurrentDirectory().value_or("/");
+        p = cwd + "/" + p;
+    }
+    const bool trailing = p.size() > 1 && p.back() == '/';
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string part = p.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const auto& part : parts) out += "/" + part;
+    if (out.empty()) return "/";
+    if (trailing) out += "/";
+    return out;
+}
+
+std::optional<FileTimes> GetFileTimes(std::string_view path) {
+    const std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(87); return std::nullopt; }
+    if (stat(p.c_str(), &st) != 0) { FailPath(p, errno); return std::nullopt; }
+    FileTimes t;
+    t.write = detail::ToFileTime(st.st_mtim);
+    t.access = detail::ToFileTime(st.st_atim);
+    t.creation = t.write;
+    return t;
+}
+
+bool SetFileTimes(std::string_view path, const FileTimes& times) {
+    const std::string p = NativePath(path);
+    if (p.empty()) { SetLastError(87); return false; }
+    struct timespec ts[2];
+    ts[0] = times.access ? detail::ToTimespec(times.access) : timespec{0, UTIME_OMIT};
+    ts[1] = times.write ? detail::ToTimespec(times.write) : timespec{0, UTIME_OMIT};
+    if (utimensat(AT_FDCWD, p.c_str(), ts, 0) != 0) return FailPath(p, errno);
+    return true;
+}
+
+std::optional<std::vector<FindData>> ListDirectory(std::string_view folder) {
+    std::string dir = NativePath(folder);
+    if (dir.empty()) dir = ".";
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) { FailPath(dir, errno); return std::nullopt; }
+    std::vector<FindData> out;
+    const std::string prefix = dir.back() == '/' ? dir : dir + "/";
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string full = prefix + name;
+        struct stat st {};
+        if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
+        out.push_back(MakeFindData(std::move(name), st, ReadDosAttrib(full)));
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end(),
+              [](const FindData& a, const FindData& b) { return a.name < b.name; });
+    return out;
+}
+
+std::optional<FindData> StatFile(std::string_view path) {
+    std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(87); return std::nullopt; }
+    if (stat(p.c_str(), &st) != 0) { FailPath(p, errno); return std::nullopt; }
+    std::string trimmed = p;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    auto slash = trimmed.rfind('/');
+    std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+    return MakeFindData(std::move(name), st, ReadDosAttrib(p));
+}
+
+}  // namespace qor::platform
