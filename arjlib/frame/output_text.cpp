@@ -1,0 +1,85 @@
+#include "frame/output_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/alloc.h"
+#include "frame/errors.h"
+#include "frame/fatal.h"
+#include "frame/state.h"
+
+namespace kelt {
+namespace {
+
+OutputLogWriter& LogWriter() {
+    static OutputLogWriter writer;
+    return writer;
+}
+
+}  // namespace
+
+OutputText& Output() {
+    static OutputText output;
+    return output;
+}
+
+void SetOutputLog(OutputLogWriter writer) { LogWriter() = std::move(writer); }
+
+bool OutputText::allocate() {
+    if (buffer_) release();
+    buffer_ = static_cast<char*>(TryAllocate(OUTPUT_TEXT_SIZE, "Init"));
+    used_ = 0;
+    return buffer_ != nullptr;
+}
+
+void OutputText::release() {
+    if (buffer_ && IsTracked(buffer_)) Free(buffer_);
+    buffer_ = nullptr;
+    used_ = 0;
+    dest_ = nullptr;
+    free_ = 0;
+    full_ = false;
+}
+
+bool OutputText::append(std::string_view text) {
+    if (!hasRoom() || text.empty()) return false;
+    size_t n = std::min(text.size(), OUTPUT_TEXT_SIZE - used_);
+    std::memcpy(buffer_ + used_, text.data(), n);
+    used_ += n;
+    return true;
+}
+
+void OutputText::setDestination(char* buffer, size_t size) {
+    dest_ = buffer;
+    free_ = buffer ? size : 0;
+    full_ = false;
+}
+
+void OutputText::flush() {
+    if (!buffer_) return;
+    const CommandOptions& options = State().Options;
+    if (options.Command == 'Z') return;
+    bool terminate = options.Command != 'I';
+    if (dest_ && free_ > 0) {
+        size_t n = std::min(used_, free_);
+        std::memcpy(dest_, buffer_, n);
+        dest_ += n;
+        free_ -= n;
+        if (terminate) {
+            if (free_ > 0) {
+                *dest_ = '\0';
+            } else {
+                dest_[-1] = '\0';  // exactly full: the NUL takes the last byte
+                full_ = true;
+            }
+        }
+    }
+    std::string_view flushed(buffer_, used_);
+    used_ = 0;
+    OutputLogWriter& log = LogWriter();
+    if (log && terminate && !flushed.empty()) {
+        if (!log(flushed, State().WideCall)) Fatal(ERROR_LOG_FILE, "LogCheck");
+    }
+}
+
+}  // namespace kelt

@@ -1,0 +1,10 @@
+#include "frame/state.h"
+
+namespace kelt {
+
+LibraryState& State() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace kelt
