@@ -1,0 +1,210 @@
+// MS-DOS stamps, FILETIME values and local time, in a zone with daylight
+// saving so that offset mistakes show.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <filesystem>
+
+#include "platform/testutil/temp_dir.h"
+#include "qor/platform/dostime.h"
+
+using namespace qor::platform;
+
+namespace {
+
+DosDateTime Dos(int y, int mo, int d, int h, int mi, int s) {
+    return (static_cast<uint32_t>(y - 1980) << 25) | (static_cast<uint32_t>(mo) << 21) |
+           (static_cast<uint32_t>(d) << 16) | (static_cast<uint32_t>(h) << 11) |
+           (static_cast<uint32_t>(mi) << 5) | static_cast<uint32_t>(s / 2);
+}
+
+int64_t Utc(int y, int mo, int d, int h, int mi, int s) {
+    struct tm t {};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    return timegm(&t);
+}
+
+class BerlinTime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
+            GTEST_SKIP() << "time-zone data (tzdata) is not installed";
+        tz_.set("Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override {
+        tz_.set(nullptr);
+        tzset();
+    }
+    qor::testutil::EnvGuard tz_{"TZ"};
+};
+
+struct LocalCase {
+    const char* what;
+    int y, mo, d, h, mi, s;        // local time given
+    int ey, emo, ed, eh, emi, es;  // MS-DOS fields expected
+};
+
+TEST_F(BerlinTime, UnixToDosRoundsOddSecondsUpAcrossEveryBoundary) {
+    const LocalCase cases[] = {
+        {"even second kept", 2021, 6, 15, 12, 0, 0, 2021, 6, 15, 12, 0, 0},
+        {"odd second rounds up", 2021, 6, 15, 12, 0, 1, 2021, 6, 15, 12, 0, 2},
+        {"into the next minute", 2021, 6, 15, 12, 0, 59, 2021, 6, 15, 12, 1, 0},
+        {"into the next day at a month end", 2021, 4, 30, 23, 59, 59, 2021, 5, 1, 0, 0, 0},
+        {"into the leap day", 2024, 2, 28, 23, 59, 59, 2024, 2, 29, 0, 0, 0},
+        {"past February in a common year", 2023, 2, 28, 23, 59, 59, 2023, 3, 1, 0, 0, 0},
+        {"into the next year", 2020, 12, 31, 23, 59, 59, 2021, 1, 1, 0, 0, 0},
+        {"first representable second", 1980, 1, 1, 0, 0, 0, 1980, 1, 1, 0, 0, 0},
+        {"last representable second", 2107, 12, 31, 23, 59, 58, 2107, 12, 31, 23, 59, 58},
+    };
+    for (const auto& c : cases) {
+        struct tm t {};
+        t.tm_year = c.y - 1900; t.tm_mon = c.mo - 1; t.tm_mday = c.d;
+        t.tm_hour = c.h; t.tm_min = c.mi; t.tm_sec = c.s; t.tm_isdst = -1;
+        const int64_t utc = mktime(&t);
+        DosDateTime dos = 0;
+        ASSERT_TRUE(UnixToDosDateTime(utc, dos)) << c.what;
+        EXPECT_EQ(dos, Dos(c.ey, c.emo, c.ed, c.eh, c.emi, c.es)) << c.what;
+    }
+}
+
+TEST_F(BerlinTime, UnixToDosRefusesYearsOutside1980To2107) {
+    DosDateTime dos = 0;
+    EXPECT_FALSE(UnixToDosDateTime(Utc(1979, 12, 31, 22, 59, 58), dos));  // 23:59:58 local
+    // 23:59:59 on the last day would round into 2108.
+    EXPECT_FALSE(UnixToDosDateTime(Utc(2107, 12, 31, 22, 59, 59), dos));
+    EXPECT_FALSE(UnixToDosDateTime(Utc(2108, 1, 1, 0, 0, 0), dos));
+}
+
+TEST_F(BerlinTime, DosStampsUseTheOffsetInForceAtThatDate) {
+    int64_t t = 0;
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 1, 15, 12, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 1, 15, 11, 0, 0));  // winter: UTC+1
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 7, 15, 10, 0, 0));  // summer: UTC+2
+    // Both sides of the spring change.
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 1, 59, 58), t));
+    EXPECT_EQ(t, Utc(2021, 3, 28, 0, 59, 58));
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 3, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 3, 28, 1, 0, 0));
+}
+
+TEST_F(BerlinTime, LocalTimesInsideADaylightSavingChangeResolve) {
+    // 02:30 on 2021-03-28 does not exist in Berlin; it must still convert,
+    // to an instant of that night, and convert back to a valid stamp.
+    int64_t t = 0;
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 2, 30, 0), t));
+    EXPECT_GE(t, Utc(2021, 3, 28, 0, 30, 0));
+    EXPECT_LE(t, Utc(2021, 3, 28, 1, 30, 0));
+    DosDateTime back = 0;
+    ASSERT_TRUE(UnixToDosDateTime(t, back));
+    EXPECT_TRUE(back == Dos(2021, 3, 28, 1, 30, 0) || back == Dos(2021, 3, 28, 3, 30, 0)) << std::hex << back;
+
+    // 02:30 on 2021-10-31 happens twice; either instant is acceptable.
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 10, 31, 2, 30, 0), t));
+    EXPECT_TRUE(t == Utc(2021, 10, 31, 0, 30, 0) || t == Utc(2021, 10, 31, 1, 30, 0)) << t;
+    ASSERT_TRUE(UnixToDosDateTime(t, back));
+    EXPECT_EQ(back, Dos(2021, 10, 31, 2, 30, 0));
+}
+
+TEST(DosTime, StampsWithFieldsOutOfRangeAreRefused) {
+    const struct { const char* what; uint16_t date, time; } cases[] = {
+        {"month 0", static_cast<uint16_t>((41 << 9) | (0 << 5) | 1), 0},
+        {"month 13", static_cast<uint16_t>((41 << 9) | (13 << 5) | 1), 0},
+        {"day 0", static_cast<uint16_t>((41 << 9) | (1 << 5) | 0), 0},
+        {"30 February", static_cast<uint16_t>((41 << 9) | (2 << 5) | 30), 0},
+        {"29 February 2021", static_cast<uint16_t>((41 << 9) | (2 << 5) | 29), 0},
+        {"31 April", static_cast<uint16_t>((41 << 9) | (4 << 5) | 31), 0},
+        {"hour 24", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(24 << 11)},
+        {"minute 60", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(60 << 5)},
+        {"second 60", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(30)},
+    };
+    for (const auto& c : cases) {
+        FileTime ft = 0;
+        int64_t t = 0;
+        EXPECT_FALSE(DosDateTimeToFileTime(c.date, c.time, ft)) << c.what;
+        EXPECT_FALSE(DosDateTimeToUnix((static_cast<uint32_t>(c.date) << 16) | c.time, t)) << c.what;
+    }
+    FileTime ft = 0;
+    EXPECT_TRUE(DosDateTimeToFileTime(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29), 0, ft))
+        << "29 February 2024 exists";
+}
+
+TEST(DosTime, FileTimeAndDosStampRoundTripWithRounding) {
+    const struct { SystemTime st; int ey, emo, ed, eh, emi, es; bool ok; } cases[] = {
+        {{1980, 1, 2, 1, 0, 0, 0, 0}, 1980, 1, 1, 0, 0, 0, true},
+        {{2021, 6, 2, 15, 12, 0, 1, 0}, 2021, 6, 15, 12, 0, 2, true},
+        {{1999, 12, 5, 31, 23, 59, 59, 0}, 2000, 1, 1, 0, 0, 0, true},
+        {{2107, 12, 1, 31, 23, 59, 58, 999}, 2107, 12, 31, 23, 59, 58, true},
+        {{2107, 12, 1, 31, 23, 59, 59, 0}, 0, 0, 0, 0, 0, 0, false},
+        {{1979, 12, 1, 31, 23, 59, 58, 0}, 0, 0, 0, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        FileTime ft = 0;
+        ASSERT_TRUE(SystemTimeToFileTime(c.st, ft));
+        uint16_t date = 0, time = 0;
+        ASSERT_EQ(FileTimeToDosDateTime(ft, date, time), c.ok) << c.st.year << "-" << c.st.month;
+        if (!c.ok) continue;
+        const DosDateTime expected = Dos(c.ey, c.emo, c.ed, c.eh, c.emi, c.es);
+        EXPECT_EQ((static_cast<uint32_t>(date) << 16) | time, expected);
+        FileTime back = 0;
+        ASSERT_TRUE(DosDateTimeToFileTime(date, time, back));
+        SystemTime st{};
+        ASSERT_TRUE(FileTimeToSystemTime(back, st));
+        EXPECT_EQ(st.year, c.ey);
+        EXPECT_EQ(st.second, c.es);
+        EXPECT_EQ(st.milliseconds, 0);
+    }
+}
+
+TEST(DosTime, SystemTimeFieldsAndBounds) {
+    SystemTime st{};
+    ASSERT_TRUE(FileTimeToSystemTime(0, st));
+    EXPECT_EQ(st.year, 1601);
+    EXPECT_EQ(st.month, 1);
+    EXPECT_EQ(st.day, 1);
+    EXPECT_EQ(st.dayOfWeek, 1);  // a Monday
+
+    FileTime ft = 0;
+    ASSERT_TRUE(SystemTimeToFileTime(SystemTime{2000, 2, 0, 29, 13, 14, 15, 678}, ft));
+    ASSERT_TRUE(FileTimeToSystemTime(ft, st));
+    EXPECT_EQ(st.dayOfWeek, 2);  // a Tuesday
+    EXPECT_EQ(st.hour, 13);
+    EXPECT_EQ(st.minute, 14);
+    EXPECT_EQ(st.second, 15);
+    EXPECT_EQ(st.milliseconds, 678);
+    EXPECT_EQ(FileTimeToUnix(ft), Utc(2000, 2, 29, 13, 14, 15));
+
+    EXPECT_FALSE(SystemTimeToFileTime(SystemTime{2001, 2, 0, 29, 0, 0, 0, 0}, ft));
+    EXPECT_FALSE(SystemTimeToFileTime(SystemTime{1600, 12, 0, 31, 0, 0, 0, 0}, ft));
+    EXPECT_FALSE(FileTimeToSystemTime(0x8000000000000000ULL, st));
+}
+
+TEST(DosTime, UnixAndFileTimeConversionFloorsBefore1970) {
+    EXPECT_EQ(UnixToFileTime(0), kFileTimeUnixEpoch);
+    EXPECT_EQ(UnixToFileTime(1, 999999999), kFileTimeUnixEpoch + 19999999);
+    EXPECT_EQ(FileTimeToUnix(kFileTimeUnixEpoch - 1), -1);
+    EXPECT_EQ(FileTimeToUnix(kFileTimeUnixEpoch + 9999999), 0);
+    EXPECT_EQ(FileTimeToUnix(UnixToFileTime(-86400)), -86400);
+}
+
+TEST_F(BerlinTime, LocalFileTimeUsesTheOffsetOfThatInstant) {
+    const FileTime winter = UnixToFileTime(Utc(2021, 1, 15, 11, 0, 0), 500);
+    const FileTime summer = UnixToFileTime(Utc(2021, 7, 15, 10, 0, 0), 500);
+    FileTime local = 0, back = 0;
+    ASSERT_TRUE(FileTimeToLocalFileTime(winter, local));
+    EXPECT_EQ(local - winter, 3600ULL * 10000000);
+    ASSERT_TRUE(LocalFileTimeToFileTime(local, back));
+    EXPECT_EQ(back, winter);
+    ASSERT_TRUE(FileTimeToLocalFileTime(summer, local));
+    EXPECT_EQ(local - summer, 7200ULL * 10000000);
+    ASSERT_TRUE(LocalFileTimeToFileTime(local, back));
+    EXPECT_EQ(back, summer);
+}
+
+}  // namespace
