@@ -1,0 +1,317 @@
+// Files, mappings, attributes, times and folders, including the failures
+// that callers must be able to tell apart.
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/testutil/temp_dir.h"
+#include "qor/platform/fs.h"
+
+using namespace qor::platform;
+using qor::testutil::TempDir;
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool UserXattrsWork(const std::string& folder) {
+    const std::string probe = folder + "/xattr-probe";
+    WriteText(probe, "");
+    const bool ok = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(probe.c_str());
+    return ok;
+}
+
+TEST(Mapping, EmptyFileMapsToAValidEmptyView) {
+    TempDir dir;
+    WriteText(dir / "empty", "");
+    File f;
+    ASSERT_TRUE(f.open(dir / "empty", File::Read, File::OpenExisting));
+    Mapping m;
+    ASSERT_TRUE(m.map(f, 0, 0, false));
+    EXPECT_TRUE(m.valid());
+    EXPECT_EQ(m.size(), 0u);
+    EXPECT_TRUE(m.sync());
+    EXPECT_FALSE(m.map(f, 0, 1, false)) << "one byte past the end of an empty file";
+    EXPECT_EQ(GetLastError(), 87u);
+    EXPECT_FALSE(m.valid());
+}
+
+TEST(Mapping, WindowsOfALargerFileAtUnalignedOffsets) {
+    TempDir dir;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::string content(page * 5 + 123, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
+    WriteText(dir / "big", content);
+    File f;
+    ASSERT_TRUE(f.open(dir / "big", File::Read, File::OpenExisting));
+    const struct { uint64_t offset; size_t length; } windows[] = {
+        {0, page}, {page + 7, 1000}, {page * 2 - 3, page + 6}, {content.size() - 10, 10},
+        {content.size(), 0},
+    };
+    for (const auto& w : windows) {
+        Mapping m;
+        ASSERT_TRUE(m.map(f, w.offset, w.length, false)) << w.offset;
+        ASSERT_EQ(m.size(), w.length);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.data()), w.length),
+                  content.substr(w.offset, w.length)) << w.offset;
+    }
+    Mapping m;
+    EXPECT_FALSE(m.map(f, content.size() - 10, 11, false)) << "window reaching past the end";
+    EXPECT_FALSE(m.map(f, UINT64_MAX - 2, 8, false)) << "offset overflow";
+    EXPECT_FALSE(m.map(f, 0, 16, true)) << "writable view of a file opened for reading";
+    EXPECT_EQ(GetLastError(), 5u);
+}
+
+TEST(Mapping, WritesThroughAViewReachTheFile) {
+    TempDir dir;
+    File f;
+    ASSERT_TRUE(f.open(dir / "out", File::ReadWrite, File::CreateNew));
+    ASSERT_TRUE(f.truncate(10000));
+    {
+        Mapping m;
+        ASSERT_TRUE(m.map(f, 5000, 5, true));
+        std::memcpy(m.data(), "hello", 5);
+        ASSERT_TRUE(m.sync());
+    }
+    char buf[5];
+    ASSERT_EQ(f.readAt(5000, buf, 5), 5);
+    EXPECT_EQ(std::string(buf, 5), "hello");
+    Mapping moved;
+    {
+        Mapping m;
+        ASSERT_TRUE(m.map(f, 0, 100, true));
+        moved = std::move(m);
+        EXPECT_FALSE(m.valid());
+    }
+    ASSERT_TRUE(moved.valid());
+    moved.data()[0] = 'X';  // still mapped after the source went away
+}
+
+TEST(File, ClosedHandlesFailCleanly) {
+    File f;
+    char buf[4];
+    EXPECT_EQ(f.read(buf, 4), -1);
+    EXPECT_EQ(GetLastError(), 6u);
+    EXPECT_EQ(f.write(buf, 4), -1);
+    EXPECT_EQ(f.readAt(0, buf, 4), -1);
+    EXPECT_EQ(f.writeAt(0, buf, 4), -1);
+    EXPECT_EQ(f.seek(0, File::Begin), -1);
+    EXPECT_EQ(f.position(), -1);
+    EXPECT_EQ(f.size(), std::nullopt);
+    EXPECT_FALSE(f.truncate(0));
+    EXPECT_FALSE(f.flush());
+    EXPECT_FALSE(f.setTimes(FileTimes{}));
+    EXPECT_EQ(f.times(), std::nullopt);
+    Mapping m;
+    EXPECT_FALSE(m.map(f, 0, 0, false));
+    EXPECT_EQ(GetLastError(), 6u);
+    EXPECT_FALSE(m.sync());
+}
+
+TEST(File, OpenFailuresSayWhy) {
+    TempDir dir;
+    WriteText(dir / "there", "x");
+    ASSERT_TRUE(CreateDirectory(dir / "sub"));
+    const struct { const char* what; std::string path; unsigned access; File::Disposition disp; uint32_t error; } cases[] = {
+        {"missing file", dir / "missing", File::Read, File::OpenExisting, 2},
+        {"missing folder", dir / "nofolder/file", File::Read, File::OpenExisting, 3},
+        {"creating in a missing folder", dir / "nofolder/file", File::Write, File::CreateAlways, 3},
+        {"a folder", dir / "sub", File::Read, File::OpenExisting, 5},
+        {"create-new over a file", dir / "there", File::Write, File::CreateNew, 80},
+        {"a file used as a folder", dir / "there/x", File::Read, File::OpenExisting, 3},
+        {"empty path", "", File::Read, File::OpenExisting, 87},
+        {"no access asked", dir / "there", 0, File::OpenExisting, 87},
+    };
+    for (const auto& c : cases) {
+        File f;
+        SetLastError(0);
+        EXPECT_FALSE(f.open(c.path, c.access, c.disp)) << c.what;
+        EXPECT_FALSE(f.isOpen()) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+    }
+    EXPECT_EQ(ReadText(dir / "there"), "x") << "a failed create-new must not truncate";
+}
+
+TEST(File, DispositionsAndBackslashPaths) {
+    TempDir dir;
+    const std::string winPath = dir.path() + "\\file.txt";  // '\' turns into '/'
+    File f;
+    ASSERT_TRUE(f.open(winPath, File::Write, File::CreateNew));
+    ASSERT_EQ(f.write("abcdef", 6), 6);
+    f.close();
+    EXPECT_EQ(ReadText(dir / "file.txt"), "abcdef");
+    ASSERT_TRUE(f.open(winPath, File::ReadWrite, File::OpenAlways));
+    EXPECT_EQ(f.size(), 6u) << "open-always keeps the contents";
+    ASSERT_TRUE(f.open(winPath, File::Write, File::TruncateExisting));
+    EXPECT_EQ(f.size(), 0u);
+    ASSERT_TRUE(f.open(winPath, File::Write, File::CreateAlways));
+    ASSERT_EQ(f.write("xy", 2), 2);
+    f.close();
+    EXPECT_EQ(ReadText(dir / "file.txt"), "xy");
+}
+
+TEST(File, SeekingBeforeTheStartIsRefusedAndPositionsAre64Bit) {
+    TempDir dir;
+    File f;
+    ASSERT_TRUE(f.open(dir / "sparse", File::ReadWrite, File::CreateNew));
+    ASSERT_EQ(f.seek(10, File::Begin), 10);
+    EXPECT_EQ(f.seek(-11, File::Current), -1);
+    EXPECT_EQ(GetLastError(), 131u);
+    EXPECT_EQ(f.position(), 10) << "a refused seek leaves the position alone";
+    const uint64_t far = 5ULL << 30;  // past every 32-bit size
+    if (f.writeAt(far, "end", 3) != 3) GTEST_SKIP() << "no sparse files here";
+    EXPECT_EQ(f.size(), far + 3);
+    EXPECT_EQ(f.seek(-3, File::End), static_cast<int64_t>(far));
+    char buf[8] = {};
+    EXPECT_EQ(f.read(buf, sizeof buf), 3) << "a short read at the end";
+    EXPECT_EQ(std::string(buf, 3), "end");
+    EXPECT_EQ(f.read(buf, sizeof buf), 0);
+    ASSERT_TRUE(f.truncate(4));
+    EXPECT_EQ(f.size(), 4u);
+}
+
+TEST(Attributes, ReadOnlyHiddenAndDirectory) {
+    TempDir dir;
+    const std::string file = dir / "a.txt";
+    WriteText(file, "data");
+    EXPECT_EQ(GetFileAttributes(file), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(CreateDirectory(dir / "d"));
+    EXPECT_EQ(GetFileAttributes(dir / "d"), FILE_ATTRIBUTE_DIRECTORY);
+
+    const bool xattrs = UserXattrsWork(dir.path());
+    ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    const uint32_t expected = xattrs ? (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE)
+                                     : FILE_ATTRIBUTE_READONLY;
+    EXPECT_EQ(GetFileAttributes(file), expected);
+
+    // Read-only holds even for the superuser.
+    File f;
+    EXPECT_FALSE(f.open(file, File::Write, File::OpenExisting));
+    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_FALSE(f.open(file, File::Write, File::CreateAlways));
+    EXPECT_FALSE(DeleteFile(file));
+    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_EQ(ReadText(file), "data");
+    EXPECT_TRUE(f.open(file, File::Read, File::OpenExisting));
+    f.close();
+
+    ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(GetFileAttributes(file), xattrs ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(f.open(file, File::Write, File::OpenExisting));
+    f.close();
+    ASSERT_TRUE(SetFileAttributes(file, FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributes(file), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(DeleteFile(file));
+    EXPECT_FALSE(FileExists(file));
+
+    EXPECT_EQ(GetFileAttributes(dir / "gone"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), 2u);
+    EXPECT_FALSE(SetFileAttributes(dir / "gone/x", 0));
+    EXPECT_EQ(GetLastError(), 3u);
+}
+
+TEST(Times, SetAndReadBackAt100NanosecondPrecision) {
+    TempDir dir;
+    const std::string file = dir / "t";
+    WriteText(file, "");
+    const FileTime write = UnixToFileTime(1234567890, 123456700);
+    const FileTime access = UnixToFileTime(987654321, 0);
+    ASSERT_TRUE(SetFileTimes(file, FileTimes{0, access, write}));
+    auto t = GetFileTimes(file);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->write, write);
+    EXPECT_EQ(t->access, access);
+    EXPECT_EQ(t->creation, write) << "creation reports the modification time";
+    // A zero field is left alone.
+    const FileTime later = UnixToFileTime(1500000000);
+    ASSERT_TRUE(SetFileTimes(file, FileTimes{later, 0, later}));
+    t = GetFileTimes(file);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->write, later);
+    EXPECT_EQ(t->access, access);
+    // Times before 1970 survive too.
+    const FileTime old = UnixToFileTime(-86400 * 365);
+    File f;
+    ASSERT_TRUE(f.open(file, File::Write, File::OpenExisting));
+    ASSERT_TRUE(f.setTimes(FileTimes{0, 0, old}));
+    EXPECT_EQ(f.times()->write, old);
+    EXPECT_FALSE(SetFileTimes(dir / "missing", FileTimes{0, 0, old}));
+    EXPECT_EQ(GetFileTimes(dir / "missing"), std::nullopt);
+}
+
+TEST(Folders, ListingMovingAndRemoving) {
+    TempDir dir;
+    WriteText(dir / "b.txt", "12345");
+    WriteText(dir / "a.txt", "1");
+    ASSERT_TRUE(CreateDirectory(dir / "c"));
+    EXPECT_FALSE(CreateDirectory(dir / "c"));
+    EXPECT_EQ(GetLastError(), 183u);
+    auto list = ListDirectory(dir.path());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[0].name, "a.txt");
+    EXPECT_EQ((*list)[1].size, 5u);
+    EXPECT_EQ((*list)[2].attributes, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(ListDirectory(dir / "none"), std::nullopt);
+    EXPECT_EQ(GetLastError(), 2u);
+    EXPECT_EQ(ListDirectory(dir / "a.txt"), std::nullopt);
+
+    EXPECT_FALSE(MoveFile(dir / "a.txt", dir / "b.txt")) << "never replaces";
+    EXPECT_EQ(GetLastError(), 183u);
+    EXPECT_EQ(ReadText(dir / "b.txt"), "12345");
+    EXPECT_TRUE(MoveFile(dir / "a.txt", dir.path() + "\\c\\a.txt"));
+    EXPECT_TRUE(FileExists(dir / "c/a.txt"));
+    EXPECT_FALSE(DirectoryExists(dir / "c/a.txt"));
+    EXPECT_FALSE(FileExists(dir / "c"));
+    EXPECT_FALSE(RemoveDirectory(dir / "c"));
+    EXPECT_EQ(GetLastError(), 145u);
+    EXPECT_FALSE(DeleteFile(dir / "c")) << "a folder is not a file";
+    EXPECT_TRUE(DeleteFile(dir / "c/a.txt"));
+    EXPECT_TRUE(RemoveDirectory(dir / "c"));
+    auto st = StatFile(dir.path() + "/b.txt");
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->name, "b.txt");
+    EXPECT_EQ(st->size, 5u);
+    EXPECT_TRUE(GetDiskFreeSpace(dir.path()).has_value());
+    EXPECT_EQ(GetDiskFreeSpace(dir / "none/deeper"), std::nullopt);
+}
+
+TEST(Paths, FullPathNamesResolveLexically) {
+    auto cwd = GetCurrentDirectory();
+    ASSERT_TRUE(cwd);
+    const struct { std::string in, out; } cases[] = {
+        {"/x/./y/../z", "/x/z"},
+        {"/x/y/", "/x/y/"},
+        {"\\x\\y\\..\\w", "/x/w"},
+        {"/..", "/"},
+        {"/a//b", "/a/b"},
+        {"rel\\f.txt", (*cwd == "/" ? "" : *cwd) + "/rel/f.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetFullPathName(c.in), c.out) << c.in;
+    EXPECT_EQ(NativePath("a\\b/c\\"), "a/b/c/");
+}
+
+TEST(Paths, CurrentDirectoryChanges) {
+    TempDir dir;
+    auto before = GetCurrentDirectory();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(SetCurrentDirectory(dir.path()));
+    EXPECT_EQ(GetCurrentDirectory(), std::filesystem::canonical(dir.path()).string());
+    EXPECT_FALSE(SetCurrentDirectory(dir / "missing"));
+    EXPECT_EQ(GetLastError(), 2u);
+    ASSERT_TRUE(SetCurrentDirectory(*before));
+}
+
+}  // namespace
