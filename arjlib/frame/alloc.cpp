@@ -30,14 +30,13 @@ struct Tracker {
     unsigned long nextId = 1;
     long failAfter = -1;
     Tracker() { blocks.reserve(8192); }
-    ~Tracker() {
-        for (auto& entry : blocks) std::free(entry.first);
-    }
 };
 
+// Never destroyed: blocks may still be freed by the unload step, which can
+// run after static objects are gone.
 Tracker& Blocks() {
-    static Tracker tracker;
-    return tracker;
+    static Tracker* tracker = new Tracker;
+    return *tracker;
 }
 
 bool InjectedFailure() {

@@ -77,6 +77,12 @@ struct LibraryState {
     std::string DecimalSeparator = ".";
     std::string ThousandSeparator = ",";
 
+    // System class: 0 Win32s, 1 Windows 9x, 2 NT before 4.0, 3 NT 4.0 or
+    // later, with its refinements. This system counts as the newest class.
+    int OsClass = 3;
+    bool OsNewer = true;      // Windows 98 or later / 2000 or later
+    bool OsExactly98 = false;
+
     bool Loaded = false;
 
     CommandOptions Options;
