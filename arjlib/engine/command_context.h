@@ -1,0 +1,59 @@
+#pragma once
+// State of one command: pattern lists, counters and the answers the user
+// gave, which last over all archive files and volumes of the command.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/patterns.h"
+
+namespace kelt {
+
+struct CommandContext {
+    PatternList include;
+    PatternList exclude;
+    std::vector<std::string> execExtensions;  // newest first
+    std::shared_ptr<const std::string> baseDir;  // current PatternBaseDir
+    std::string archiveName;
+
+    // Counters of the archive being processed.
+    int errorCount = 0;
+    int processedCount = 0;
+    int memberCounter = 0;
+    uint64_t totalSize = 0;
+    uint64_t countedTotal = 0;   // counting pass
+    int countedMembers = 0;
+
+    // Remembered answers.
+    bool AbsolutePathsAccepted = false;
+    int PathQuestions = 1;
+    bool ExecDecided = false;
+    int OverwriteAllowed = 1;
+    bool UserCancelled = false;
+
+    // Volumes.
+    bool followingVolume = false;         // this archive is a following volume
+    bool previousSkippedContinued = false;  // the last member skipped on the previous volume continued
+    bool lastHeaderContinues = false;     // the last header read carries flag 0x04
+    uint64_t lastOriginalSize = 0;        // of the last member header read
+    std::shared_ptr<const std::string> lastMatchedBaseDir;
+
+    // Result of the archive check (W).
+    int checkMode = 0;
+    int checkHeaders = 0;
+
+    CommandContext() {
+        include.kind = ListKind::Include;
+        exclude.kind = ListKind::Exclude;
+    }
+};
+
+// The context of the running command (one per process, like the options).
+CommandContext& Command();
+// Back to an empty context; the archive check's mode is kept.
+void ResetCommand();
+// Mode of the next archive check (command W): 0, 1 or 2.
+void SetCheckMode(int mode);
+
+}  // namespace kelt

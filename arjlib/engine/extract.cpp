@@ -1,0 +1,984 @@
+#include "engine/extract.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+
+#include "engine/command_context.h"
+#include "engine/crc32.h"
+#include "engine/decode_member.h"
+#include "engine/listing.h"
+#include "engine/member_source.h"
+#include "engine/questions.h"
+#include "frame/call_frame.h"
+#include "frame/fatal.h"
+#include "frame/notify.h"
+#include "frame/output_text.h"
+#include "frame/state.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/ui.h"
+#include "services/file_layer.h"
+#include "services/language.h"
+#include "services/path_forms.h"
+
+namespace kelt {
+namespace {
+
+using qor::platform::IDCANCEL;
+using qor::platform::IDNO;
+using qor::platform::IDYES;
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+    char stack[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(stack, sizeof stack, fmt, ap);
+    va_end(ap);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
+// Message texts of the current language, used as formats.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+template <class... A>
+std::string Text(Msg id, A... args) {
+    char buf[2048];
+    int n = std::snprintf(buf, sizeof buf, MessageText(id), args...);
+    if (n < 0) return std::string();
+    return std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+#pragma GCC diagnostic pop
+
+// Output has room and member data does not go to the output.
+bool Room() { return Output().hasRoom() && !Options().ToBuffer; }
+void Say(const std::string& s) {
+    if (Room()) OutputAppend(s);
+}
+const char* LE() { return LineEnd(); }
+
+char CommandLetter() { return static_cast<char>(Options().Command); }
+bool IsTestLike() {
+    char c = CommandLetter();
+    return c == 'T' || c == 'P' || c == 'I';
+}
+
+NotifyMember ToNotify(const MemberView& m, const std::string& destination) {
+    NotifyMember n;
+    n.originalSize = m.originalSize;
+    n.compressedSize = m.compressedSize;
+    n.crc = m.crc;
+    n.osType = static_cast<uint32_t>(m.hostOs);
+    n.attributes = m.accessMode;
+    n.hostData = m.hostData;
+    n.dosDate = static_cast<uint16_t>(m.dosTime >> 16);
+    n.dosTime = static_cast<uint16_t>(m.dosTime & 0xFFFF);
+    n.createTime = m.createTime;
+    n.accessTime = m.accessTime;
+    n.writeTime = m.writeTime;
+    n.method = m.method;
+    n.name = m.name;
+    n.destination = destination;
+    return n;
+}
+
+// The output file of the member being extracted; a fatal error closes and
+// deletes it.
+struct OutputFileState {
+    FileContext* file = nullptr;
+    std::string path;
+};
+OutputFileState& CurrentOutput() {
+    static OutputFileState s;
+    return s;
+}
+
+void CloseAndDeleteOutput() {
+    OutputFileState& o = CurrentOutput();
+    if (IsValidFile(o.file)) {
+        FileClose(o.file);
+        qor::platform::DeleteFile(o.path);
+    }
+    o.file = nullptr;
+    o.path.clear();
+}
+
+// Where decoded member data goes.
+class MemberSink final : public DecodeOutput {
+public:
+    MemberSink(FileContext* file, std::string path) : file_(file), path_(std::move(path)) {}
+    void Write(const uint8_t* data, size_t size) override {
+        if (IsValidFile(file_)) {
+            size_t written = 0;
+            if (!FileWrite(file_, data, size, &written) || written != size)
+                Fatal(ERROR_CANNOT_WRITE, "fwrite_txt_crc", path_.c_str());
+        } else if (Options().ToBuffer) {
+            Output().append(std::string_view(reinterpret_cast<const char*>(data), size));
+            Output().flush();
+        }
+    }
+    void Progress(uint64_t, uint64_t done) override {
+        if (NotifyActive()) NotifyProgress(done);
+    }
+    void PumpStep() override { kelt::PumpStep(); }
+
+private:
+    FileContext* file_;
+    std::string path_;
+};
+
+// Directory part of an engine path (up to and including the last '\').
+std::string DirOf(const std::string& path) {
+    size_t k = path.find_last_of("\\/");
+    return k == std::string::npos ? std::string() : path.substr(0, k + 1);
+}
+
+bool DirectoryMissing(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string d = dir;
+    while (d.size() > 1 && IsSeparator(d.back())) d.pop_back();
+    if (d.empty() || (d.size() == 2 && d[1] == ':')) return false;
+    return !qor::platform::DirectoryExists(d);
+}
+
+// Creates every missing level of `dir`; returns the levels created, or -1.
+int CreateLevels(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && IsSeparator(d.back())) d.pop_back();
+    size_t root = RootLength(d);
+    int created = 0;
+    for (size_t i = root; i <= d.size(); ++i) {
+        if (i == d.size() || IsSeparator(d[i])) {
+            std::string level = d.substr(0, i);
+            if (level.empty() || level.size() <= root) continue;
+            if (qor::platform::DirectoryExists(level)) continue;
+            if (!qor::platform::CreateDirectory(level)) return -1;
+            ++created;
+        }
+    }
+    return created;
+}
+
+struct SkipReason {
+    Msg text;
+    int code;
+};
+
+}  // namespace
+
+bool CheckRelativePath(std::string_view name, int level, int maxSpaces, std::string& out) {
+    out.clear();
+    if (HasDrive(name) || UncPrefixLength(name) > 0) return false;
+    if (!name.empty() && IsSeparator(name[0])) {
+        if (level & PATHCHECK_NO_ROOT) return false;
+        out.push_back('\\');
+        name.remove_prefix(1);
+    }
+    std::vector<std::string> parts;
+    size_t i = 0;
+    bool first = true;
+    int blanks = 0;
+    for (char c : name) {
+        if (c == ' ') {
+            if (++blanks >= maxSpaces && (level & PATHCHECK_BASE_DIR) && maxSpaces > 0) return false;
+        } else {
+            blanks = 0;
+        }
+        if (c == ':') return false;
+    }
+    while (i <= name.size()) {
+        size_t j = name.find_first_of("\\/", i);
+        if (j == std::string_view::npos) j = name.size();
+        std::string_view comp = name.substr(i, j - i);
+        if (comp == "..") {
+            if (level & PATHCHECK_NO_DOTDOT) return false;
+            if (first && (level & PATHCHECK_BASE_DIR)) return false;
+            if (parts.empty()) return false;  // never above the start
+            parts.pop_back();
+        } else if (comp.substr(0, 3) == "...") {
+            return false;
+        } else if (comp == "." || comp.empty()) {
+            // dropped
+        } else {
+            parts.emplace_back(comp);
+        }
+        first = false;
+        i = j + 1;
+    }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) out.push_back('\\');
+        out += parts[k];
+    }
+    if (!name.empty() && IsSeparator(name.back()) && !parts.empty()) out.push_back('\\');
+    return out.size() <= kPathMax;
+}
+
+bool NormaliseFullPath(std::string_view path, std::string& out) {
+    size_t root = RootLength(path);
+    std::string head(path.substr(0, root));
+    std::replace(head.begin(), head.end(), '/', '\\');
+    std::vector<std::string> parts;
+    size_t i = root;
+    while (i <= path.size()) {
+        size_t j = path.find_first_of("\\/", i);
+        if (j == std::string_view::npos) j = path.size();
+        std::string_view comp = path.substr(i, j - i);
+        if (comp.find_first_of("*?") != std::string_view::npos) {
+            // Wildcards end the normalisation: keep the rest as it is.
+            std::string rest(path.substr(i));
+            std::replace(rest.begin(), rest.end(), '/', '\\');
+            parts.push_back(rest);
+            break;
+        }
+        if (comp == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (comp.substr(0, 3) == "...") {
+            return false;
+        } else if (!comp.empty() && comp != ".") {
+            if (comp.find(':') != std::string_view::npos) return false;
+            parts.emplace_back(comp);
+        }
+        i = j + 1;
+    }
+    out = head;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) out.push_back('\\');
+        out += parts[k];
+    }
+    return !parts.empty() && out.size() <= kPathMax;
+}
+
+bool PassesDateLimits(const MemberView& m) {
+    const CommandOptions& o = Options();
+    if (o.AfterDate.on && m.writeTime < o.AfterDate.time) return false;
+    if (o.BeforeDate.on && m.writeTime >= o.BeforeDate.time) return false;
+    return true;
+}
+
+namespace {
+
+// ---- One member ----------------------------------------------------------
+
+class MemberExtraction {
+public:
+    MemberExtraction(MemberSource& source, const MemberView& m, const PatternEntry* entry)
+        : src_(source), m_(m), o_(Options()), cmd_(Command()) {
+        if (entry && entry->PatternBaseDir) base_ = *entry->PatternBaseDir;
+        working_ = m.name;
+    }
+
+    void Run();
+
+private:
+    MemberSource& src_;
+    const MemberView& m_;
+    CommandOptions& o_;
+    CommandContext& cmd_;
+    std::string base_;
+    std::string working_;
+    std::string output_;
+    bool invalid_ = false;
+    bool existed_ = false;
+    uint64_t existingSize_ = 0;
+    bool append_ = false;
+
+    std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : output_; }
+
+    // Writes the reason and "Skipped" lines, skips the data, counts an error.
+    void SkipMember(Msg reason) {
+        if (Room()) {
+            Say(Text(reason, ReasonName().c_str()));
+            Say(Text(Msg::Skipped, working_.c_str(), LE()));
+        }
+        src_.Skip();
+        cmd_.errorCount++;
+    }
+    void SkipWithText(const std::string& reasonText) {
+        Say(reasonText);
+        Say(Text(Msg::Skipped, working_.c_str(), LE()));
+        src_.Skip();
+        cmd_.errorCount++;
+    }
+
+    bool FormOutputPath();
+    bool HandleInvalidPath();
+    bool ExistingFile();
+    bool Directories();
+    bool DiskSpace();
+    bool OpenOutput(FileContext*& file);
+    std::optional<std::string> AskNewName();
+    void DecodeAndFinish(FileContext* file);
+};
+
+std::optional<std::string> MemberExtraction::AskNewName() {
+    if (o_.YesNewName || !o_.MessageBoxes) return std::nullopt;
+    Questions& q = CurrentQuestions();
+    if (q.messageBox(MessageText(Msg::EnterNewName), MessageText(Msg::ChangeNameCaption),
+                     qor::platform::MB_YESNO | qor::platform::MB_ICONQUESTION) != IDYES)
+        return std::nullopt;
+    auto name = q.newName(DirOf(output_));
+    if (!name || name->empty()) return std::nullopt;
+    std::string n = *name;
+    std::replace(n.begin(), n.end(), '/', '\\');
+    return n;
+}
+
+bool MemberExtraction::FormOutputPath() {
+    const char c = CommandLetter();
+    if (c == 'E') {
+        output_ = base_ + m_.namePart();
+        return true;
+    }
+    std::string rel = MemberPathToOutputPath(m_.name, o_.FullPathMode);
+    auto startsAbsolute = [](const std::string& s) {
+        return (!s.empty() && IsSeparator(s[0])) || (HasDrive(s) && s.size() > 2 && IsSeparator(s[2]));
+    };
+    // Absolute-path question.
+    if (startsAbsolute(rel) && o_.PathCheckLevel != 0 && !(o_.PathCheckLevel & PATHCHECK_NO_ROOT) &&
+        RootKind(base_) == 0 && cmd_.PathQuestions == 1 && !cmd_.AbsolutePathsAccepted && o_.MessageBoxes &&
+        c != 'T') {
+        Answer a = CurrentQuestions().absolutePath();
+        cmd_.AbsolutePathsAccepted = true;
+        if (a == Answer::Yes) {
+            o_.FullPathMode = 0;
+            rel = MemberPathToOutputPath(m_.name, 0);
+        } else if (a == Answer::Invalid) {
+            o_.PathCheckLevel |= PATHCHECK_NO_ROOT;
+            invalid_ = true;
+        } else if (a == Answer::Cancel) {
+            invalid_ = true;
+            cmd_.UserCancelled = true;
+            cmd_.AbsolutePathsAccepted = false;
+        }
+    }
+    // Absolute reduction.
+    const bool twoSeps = rel.size() >= 2 && IsSeparator(rel[0]) && IsSeparator(rel[1]);
+    if (twoSeps || HasDrive(rel)) {
+        std::string oldBase = base_;
+        base_.clear();
+        if ((o_.PathCheckLevel & (PATHCHECK_BASE_DIR | PATHCHECK_NO_ROOT)) && !cmd_.AbsolutePathsAccepted)
+            invalid_ = true;
+    } else if (!rel.empty() && IsSeparator(rel[0])) {
+        size_t rootLen = UncPrefixLength(base_);
+        if (!rootLen && HasDrive(base_)) rootLen = 2;
+        bool baseMoreThanRoot = base_.size() > rootLen + 1;
+        base_ = base_.substr(0, rootLen);
+        if (o_.PathCheckLevel & PATHCHECK_NO_ROOT) invalid_ = true;
+        if ((o_.PathCheckLevel & PATHCHECK_BASE_DIR) && baseMoreThanRoot && !cmd_.AbsolutePathsAccepted)
+            invalid_ = true;
+    }
+    // Path rules on the relative name.
+    if (o_.PathCheckLevel != 0 && !invalid_) {
+        std::string cleaned;
+        std::string_view checked = rel;
+        bool leadingSep = !rel.empty() && IsSeparator(rel[0]) && !twoSeps && !HasDrive(rel);
+        if (twoSeps || HasDrive(rel)) {
+            // An accepted absolute name: only its components are checked.
+            size_t r = RootLength(rel);
+            std::string tail;
+            if (CheckRelativePath(std::string_view(rel).substr(r), o_.PathCheckLevel & ~PATHCHECK_NO_ROOT,
+                                  o_.MaxSpaces, tail))
+                rel = rel.substr(0, r) + tail;
+            else
+                invalid_ = true;
+        } else if (CheckRelativePath(checked, o_.PathCheckLevel & ~(leadingSep ? 0 : 0), o_.MaxSpaces, cleaned)) {
+            rel = cleaned;
+        } else {
+            invalid_ = true;
+        }
+    }
+    output_ = base_ + rel;
+    return true;
+}
+
+bool MemberExtraction::HandleInvalidPath() {
+    // Returns true when extraction goes on with a new name.
+    if (o_.MessageBoxes && CommandLetter() != 'T' && !cmd_.UserCancelled && cmd_.PathQuestions == 1) {
+        Answer a = CurrentQuestions().invalidPath(working_);
+        if (a == Answer::Yes) {
+            auto name = CurrentQuestions().newName(DirOf(output_));
+            if (name && !name->empty()) {
+                output_ = *name;
+                std::replace(output_.begin(), output_.end(), '/', '\\');
+                return true;
+            }
+            if (!name) cmd_.UserCancelled = true;
+        } else if (a == Answer::NoAll) {
+            cmd_.PathQuestions = 0;
+        } else if (a == Answer::Cancel) {
+            cmd_.UserCancelled = true;
+        }
+    }
+    if (o_.ErrorStop || cmd_.UserCancelled) FatalSys(ERROR_INVALID_PATH, SYSERR_INVALID_DATA, "extractsub");
+    SkipMember(Msg::InvalidPath);
+    return false;
+}
+
+bool MemberExtraction::ExistingFile() {
+    const char c = CommandLetter();
+    if (c == 'T' || c == 'P' || c == 'I') return true;
+    const bool continued = (m_.flags & MEMBER_FLAG_EXTFILE) != 0;
+    for (;;) {
+        auto st = qor::platform::StatFile(output_);
+        existed_ = st.has_value();
+        if (!existed_) {
+            if (o_.UpdateMode == UPDATE_FRESHEN || continued) {
+                SkipMember(Msg::DoesNotExist);
+                return false;
+            }
+            // Only a DOS-like member's access mode is an attribute word.
+            if (!o_.AnyAttribute && m_.dosLike && (m_.accessMode & 0x06)) {
+                SkipMember(Msg::SpecialAttribute);
+                return false;
+            }
+            return true;
+        }
+        existingSize_ = st->size;
+        const uint64_t diskTime = st->times.write;
+        auto declined = [&]() {
+            SkipMember(continued || o_.UpdateMode == UPDATE_FRESHEN ? Msg::DoesNotExist : Msg::Same);
+            return false;
+        };
+        if (st->attributes & qor::platform::FILE_ATTRIBUTE_DIRECTORY) {
+            SkipMember(Msg::CantWrite);
+            return false;
+        }
+        if (o_.UpdateMode == UPDATE_NEW_ONLY) {
+            SkipMember(continued ? Msg::DoesNotExist : Msg::Exists);
+            return false;
+        }
+        if (!cmd_.OverwriteAllowed) return declined();
+        if (o_.UpdateMode >= UPDATE_FRESHEN && o_.TimeCheck == 1) {
+            const bool equalTimes = diskTime / 20000000 == m_.writeTime / 20000000;
+            if (equalTimes && o_.UpdateMode == UPDATE_CHANGED && o_.UpdateCompare == 2 &&
+                existingSize_ == m_.originalSize) {
+                SkipMember(continued ? Msg::DoesNotExist : Msg::Same);
+                return false;
+            }
+            if (o_.UpdateCompare == 0 && diskTime >= m_.writeTime) {
+                SkipMember(continued ? Msg::DoesNotExist : Msg::SameOrNewer);
+                return false;
+            }
+            if (o_.UpdateCompare == 1 && diskTime <= m_.writeTime) {
+                SkipMember(continued ? Msg::DoesNotExist : Msg::SameOrOlder);
+                return false;
+            }
+        }
+        if (continued) {
+            if (!(cmd_.followingVolume && cmd_.memberCounter == 1 && o_.YesAppend)) {
+                int r = CurrentQuestions().messageBox(
+                    Text(Msg::AppendWrite, working_.c_str()), MessageText(Msg::MultiVolumeArchive),
+                    qor::platform::MB_YESNO | qor::platform::MB_ICONQUESTION);
+                if (r != IDYES) {
+                    SkipMember(Msg::DoesNotExist);
+                    return false;
+                }
+            }
+            append_ = true;
+        } else if (o_.MessageBoxes && !o_.YesOverwrite) {
+            Answer a = CurrentQuestions().overwrite(output_, FullDate(m_.writeTime), FullDate(diskTime));
+            if (a == Answer::Cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OverWriteMessage");
+            if (a == Answer::YesAll) o_.YesOverwrite = 1;
+            if (a == Answer::NoAll) cmd_.OverwriteAllowed = 0;
+            if (a == Answer::No || a == Answer::NoAll) {
+                if (auto n = AskNewName()) {
+                    output_ = *n;
+                    continue;
+                }
+                return declined();
+            }
+        }
+        // Attributes of the existing file.
+        uint32_t attrs = qor::platform::GetFileAttributes(output_);
+        if (attrs == qor::platform::INVALID_FILE_ATTRIBUTES) {
+            if (o_.ErrorStop) Fatal(ERROR_FILE_OPEN, "extractsub", output_.c_str());
+            SkipMember(Msg::CantWrite);
+            return false;
+        }
+        if (attrs & 0x07) {
+            bool goOn = false;
+            if (o_.YesReadOnly == 1) {
+                goOn = true;
+            } else if (o_.YesReadOnly == 2 || !o_.MessageBoxes) {
+                goOn = false;
+            } else {
+                Answer a = CurrentQuestions().readOnly(output_, attrs);
+                if (a == Answer::Cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OWReadOnlyMessage");
+                if (a == Answer::YesAll) o_.YesReadOnly = 1;
+                if (a == Answer::NoAll) o_.YesReadOnly = 2;
+                goOn = a == Answer::Yes || a == Answer::YesAll;
+            }
+            if (!goOn) {
+                if (o_.ErrorStop) Fatal(ERROR_FILE_OPEN, "extractsub", output_.c_str());
+                SkipMember(Msg::ReadOnlyFile);
+                return false;
+            }
+            if (!qor::platform::SetFileAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL)) {
+                SkipMember(Msg::CantWrite);
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
+bool MemberExtraction::Directories() {
+    for (;;) {
+        std::string dir = DirOf(output_);
+        if (!DirectoryMissing(dir)) return true;
+        if (!o_.YesCreateDir && o_.MessageBoxes) {
+            Answer a = CurrentQuestions().createDirectory(output_);
+            if (a == Answer::Cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "CheckDirectory");
+            if (a == Answer::YesAll) o_.YesCreateDir = 1;
+            if (a == Answer::No || a == Answer::NoAll) {
+                if (auto n = AskNewName()) {
+                    output_ = *n;
+                    if (!ExistingFile()) return false;
+                    continue;
+                }
+                State().LastSystemError = SYSERR_CANCELLED;
+                SkipMember(Msg::UserSkip);
+                return false;
+            }
+        }
+        int created = CreateLevels(dir);
+        if (created < 0) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", dir.c_str());
+        if (created > 0) Say(Format("mkdir  %s%s", dir.c_str(), LE()));
+        return true;
+    }
+}
+
+bool MemberExtraction::DiskSpace() {
+    if (IsTestLike() || !o_.DiskSpaceCheck) return true;
+    uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o_.DiskSpaceReserve, 0)) + m_.originalSize;
+    auto free = qor::platform::GetDiskFreeSpace(DirOf(output_).empty() ? std::string(".") : DirOf(output_));
+    if (!free) return true;
+    uint64_t available = *free + (existed_ ? existingSize_ : 0);
+    if (available >= need) return true;
+    if (o_.MessageBoxes) {
+        int r = CurrentQuestions().messageBox(Text(Msg::DiskSpaceContinue, working_.c_str(), LE()),
+                                              MessageText(Msg::WarningCaption),
+                                              qor::platform::MB_YESNOCANCEL | qor::platform::MB_ICONQUESTION);
+        if (r == IDYES) return true;
+        if (r == IDCANCEL || o_.ErrorStop) FatalSys(ERROR_DISK_SPACE, SYSERR_CANCELLED, "extractsub");
+    }
+    SkipWithText(MessageText(Msg::NotEnoughDisk));
+    return false;
+}
+
+bool MemberExtraction::OpenOutput(FileContext*& file) {
+    file = nullptr;
+    if (IsTestLike()) return true;
+    for (;;) {
+        file = FileOpenSub(output_, GENERIC_READ | GENERIC_WRITE, 0, append_ ? OPEN_ALWAYS : CREATE_ALWAYS,
+                           FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL_FLAG);
+        if (IsValidFile(file)) {
+            if (append_) FileSeek(file, 0, 2);
+            CurrentOutput().file = file;
+            CurrentOutput().path = output_;
+            return true;
+        }
+        file = nullptr;
+        if (o_.ErrorStop) Fatal(ERROR_FILE_OPEN, "extractsub", output_.c_str());
+        if (!append_) {
+            if (auto n = AskNewName()) {
+                output_ = *n;
+                continue;
+            }
+        }
+        Say(Text(Msg::CantOpen, ReasonName().c_str()));
+        Say(LE());
+        src_.Skip();
+        cmd_.errorCount++;
+        return false;
+    }
+}
+
+void MemberExtraction::DecodeAndFinish(FileContext* file) {
+    const char c = CommandLetter();
+    // Start message.
+    if (Room()) {
+        if (c == 'T') {
+            Say(Text(Msg::Testing, working_.c_str()));
+        } else if (c != 'I') {
+            if (o_.NameOnlyText) Say(Text(Msg::Extracting, m_.namePart().c_str()));
+            else Say(Text(Msg::ExtractingTo, working_.c_str(), output_.c_str()));
+            if (m_.fileType == 0 && !m_.dosLike && !o_.NameOnlyText) Say(MessageText(Msg::BinaryFile));
+        }
+        Say("  ");
+        if (append_ && IsValidFile(file)) {
+            Say(Text(Msg::AtPosition, static_cast<long>(FileTell(file))));
+            Say("  ");
+        }
+    }
+    if (NotifyActive()) NotifyMemberBegin(ToNotify(m_, output_));
+
+    DecodeRequest req;
+    req.method = m_.method;
+    req.compressedSize = m_.compressedSize;
+    req.originalSize = m_.originalSize;
+    req.clearBit7 = m_.fileType == 1 && !m_.dosLike && !(o_.NameOnlyText && c != 'T' && c != 'P' && c != 'I');
+    req.convertLineEnds = m_.fileType == 1 && o_.TextMode != 2;
+    req.pauseMs = static_cast<uint32_t>(State().ActiveSleepUnit);
+    req.background = State().BackgroundMode;
+    MemberSink sink(file, output_);
+    src_.PositionAtData();
+    DecodeResult result;
+    try {
+        result = DecodeMember(src_.Data(), req, sink);
+    } catch (const FatalError& e) {
+        if (!e.damagedData() || !o_.Recover) throw;
+        // A damaged member is reported and skipped; the command goes on.
+        Say(Format("%s%s (on %s)%s", LE(), ErrorText(e.code()), e.operation().c_str(), LE()));
+        if (o_.MessageBoxes) {
+            CurrentQuestions().messageBox(Text(Msg::MemberDamaged, cmd_.archiveName.c_str()),
+                                          MessageText(Msg::HuffmanCaption),
+                                          qor::platform::MB_OK | qor::platform::MB_ICONEXCLAMATION);
+        }
+        CloseAndDeleteOutput();
+        src_.SkipRest();
+        cmd_.errorCount++;
+        return;
+    }
+    if (c == 'P' || c == 'I') Output().flush();
+
+    if (IsValidFile(file)) {
+        FileFlush(file);
+        FileSetTimes(file, m_.createTime, m_.accessTime, m_.writeTime);
+        CurrentOutput().file = nullptr;
+        if (FileClose(file) != 0) Fatal(ERROR_CLOSE_FILE, "extractsub", output_.c_str());
+        // Times once more by path: closing a mapped file may touch them.
+        qor::platform::FileTimes t{m_.createTime, m_.accessTime, m_.writeTime};
+        qor::platform::SetFileTimes(output_, t);
+        if (m_.dosLike)
+            qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
+    }
+    if (m_.flags & MEMBER_FLAG_VOLUME) Say(MessageText(Msg::ContinuedNextVolume));
+
+    if (Crc32Final(result.crcRegister) == m_.crc) {
+        Say(LE());
+        return;
+    }
+    Say(Text(Msg::CrcError, LE()));
+    Questions& q = CurrentQuestions();
+    if (IsTestLike()) {
+        if (o_.MessageBoxes)
+            q.messageBox(Text(Msg::CrcBroken, LE(), output_.c_str()), MessageText(Msg::CrcErrorCaption),
+                         qor::platform::MB_OK | qor::platform::MB_ICONEXCLAMATION);
+    } else {
+        bool remove = true;
+        if (o_.MessageBoxes)
+            remove = q.messageBox(Text(Msg::CrcDeleteQuestion, LE(), output_.c_str()),
+                                  MessageText(Msg::DeleteFileCaption), qor::platform::MB_YESNO) == IDYES;
+        if (remove) {
+            qor::platform::SetFileAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL);
+            qor::platform::DeleteFile(output_);
+        }
+    }
+    if (o_.MessageBoxes) {
+        if (q.messageBox(MessageText(Msg::ContinueQuestion), MessageText(Msg::ContinueCaption),
+                         qor::platform::MB_YESNO) == IDNO)
+            FatalSys(ERROR_FILE_CRC, SYSERR_INVALID_DATA, "extractsub");
+    }
+    cmd_.errorCount++;
+}
+
+void MemberExtraction::Run() {
+    FormOutputPath();
+    // Executable members.
+    if (o_.ExecCheck != 0 && (o_.PathCheckLevel & PATHCHECK_EXEC) &&
+        IsExecutableName(output_, cmd_.execExtensions, o_.ExecCheck == 2)) {
+        bool skip = cmd_.ExecDecided;
+        if (!skip && o_.MessageBoxes && CommandLetter() != 'T') {
+            Answer a = CurrentQuestions().executable(working_);
+            if (a == Answer::YesAll) {
+                cmd_.ExecDecided = true;
+                o_.ExecCheck = 0;
+            } else if (a == Answer::NoAll) {
+                cmd_.ExecDecided = true;
+                skip = true;
+            } else if (a == Answer::No) {
+                skip = true;
+            } else if (a == Answer::Cancel) {
+                cmd_.UserCancelled = true;
+                skip = true;
+            }
+        }
+        if (skip) {
+            Say(Text(Msg::ExecutableFile, ReasonName().c_str()));
+            Say(Text(Msg::Skipped, working_.c_str(), LE()));
+            Say(LE());
+            if (o_.ErrorStop || cmd_.UserCancelled)
+                FatalSys(ERROR_EXECUTABLE_FILE, SYSERR_INVALID_DATA, "extractsub");
+            src_.Skip();
+            cmd_.errorCount++;
+            return;
+        }
+    }
+    std::replace(output_.begin(), output_.end(), '/', '\\');
+    std::replace(working_.begin(), working_.end(), '/', '\\');
+    // Member-enumeration callback.
+    if (EnumMembersActive()) {
+        uint32_t op = CommandLetter() == 'P' ? ENUM_OP_PRINT : (IsTestLike() ? ENUM_OP_TEST : ENUM_OP_EXTRACT);
+        std::string dest = output_;
+        if (!AskEnumMembers(op, ToNotify(m_, output_), dest)) {
+            src_.Skip();
+            return;
+        }
+        output_ = dest;
+    }
+    if (invalid_ && !HandleInvalidPath()) return;
+    // A relative output path gets the base directory in front.
+    if (!output_.empty() && !IsAbsolutePath(output_) && !HasDrive(output_) && UncPrefixLength(output_) == 0 &&
+        !base_.empty())
+        output_ = JoinPath(base_, output_);
+    if (!IsTestLike() || CommandLetter() == 'T') {
+        std::string full;
+        if (!NormaliseFullPath(output_, full)) {
+            State().LastSystemError = 161;
+            invalid_ = true;
+            if (!HandleInvalidPath()) return;
+            if (!NormaliseFullPath(output_, full)) {
+                SkipMember(Msg::InvalidPath);
+                return;
+            }
+        }
+        output_ = full;
+    }
+    if (!ExistingFile()) return;
+    if (!IsTestLike() && !Directories()) return;
+    if (!DiskSpace()) return;
+    FileContext* file = nullptr;
+    if (!OpenOutput(file)) return;
+    DecodeAndFinish(file);
+}
+
+// ---- Selection and the archive ------------------------------------------
+
+MatchMode CurrentMatchMode() {
+    return MatchMode{Options().FullPathMatch != 0, Options().PathMatchMode};
+}
+
+// Whether the member is selected; `entry` gets the include entry.
+bool Selected(const MemberView& m, PatternEntry*& entry) {
+    CommandContext& cmd = Command();
+    entry = nullptr;
+    if ((m.flags & MEMBER_FLAG_EXTFILE) && cmd.followingVolume && cmd.memberCounter == 1 &&
+        cmd.previousSkippedContinued)
+        return false;
+    MatchMode mode = CurrentMatchMode();
+    if (!cmd.exclude.entries.empty() && MatchList(m.name, cmd.exclude, mode)) return false;
+    entry = MatchList(m.name, cmd.include, mode);
+    if (!entry) return false;
+    cmd.lastMatchedBaseDir = entry->PatternBaseDir;
+    return PassesDateLimits(m);
+}
+
+// Unsupported members are skipped with their reason; returns false then.
+bool SupportCheck(MemberSource& src, const MemberView& m) {
+    CommandContext& cmd = Command();
+    std::string reason;
+    if (m.minVersion >= 4) reason = Text(Msg::UnsupportedVersion, m.minVersion);
+    else if (m.flags & MEMBER_FLAG_GARBLED) reason = Text(Msg::PasswordEncrypted, 1);
+    else if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) reason = Text(Msg::UnsupportedMethod, m.method);
+    else if (m.fileType != 0 && m.fileType != 1) reason = Text(Msg::UnsupportedFileType, m.fileType);
+    if (reason.empty()) return true;
+    if (Room()) {
+        Say(reason);
+        Say(Text(Msg::Skipped, m.name.c_str(), LE()));
+    }
+    src.Skip();
+    cmd.errorCount++;
+    return false;
+}
+
+struct SourceGuard {
+    std::unique_ptr<MemberSource> src;
+    int cleanup = 0;
+    int outputCleanup = 0;
+    SourceGuard() : src(MakeMemberSource()) {
+        MemberSource* raw = src.get();
+        cleanup = RegisterFatalCleanup(CleanupStage::ArchiveFile, "execute_cmd:archive", [raw] { raw->Close(); });
+        outputCleanup = RegisterFatalCleanup(CleanupStage::OutputFile, "execute_cmd:output", [] { CloseAndDeleteOutput(); });
+    }
+    ~SourceGuard() {
+        UnregisterFatalCleanup(cleanup);
+        UnregisterFatalCleanup(outputCleanup);
+        src->Close();
+    }
+};
+
+
+void CountingPass(const std::string& archivePath) {
+    CommandContext& cmd = Command();
+    SourceGuard g;
+    g.src->Open(archivePath, "GetTotalSize");
+    MemberView m;
+    cmd.countedTotal = 0;
+    cmd.countedMembers = 0;
+    int counter = 0;
+    while (g.src->Next(m)) {
+        ++counter;
+        int saved = cmd.memberCounter;
+        cmd.memberCounter = counter;
+        PatternEntry* e = nullptr;
+        bool sel = Selected(m, e);
+        cmd.memberCounter = saved;
+        if (sel) {
+            cmd.countedTotal += m.originalSize;
+            cmd.countedMembers++;
+            if (NotifyActive()) NotifyMemberScan(m.name);
+        }
+        g.src->Skip();
+        PumpStep();
+    }
+    for (PatternEntry& e : cmd.include.entries) e.found = false;
+}
+
+}  // namespace
+
+int execute_cmd(const std::string& archivePath) {
+    CommandContext& cmd = Command();
+    CommandOptions& o = Options();
+    const char c = CommandLetter();
+    cmd.processedCount = 0;
+    cmd.memberCounter = 0;
+    cmd.totalSize = 0;
+    if (o.TotalBar && (c == 'E' || c == 'I' || c == 'P' || c == 'X')) CountingPass(archivePath);
+
+    SourceGuard g;
+    MemberSource& src = *g.src;
+    src.Open(archivePath, "execute_cmd");
+    Say(Text(Msg::ProcessingArchive, archivePath.c_str(), LE()));
+    const MainHeaderView& main = src.Main();
+    const std::string created = FullDate(main.createTime);
+    if (Room()) {
+        Say(Text(Msg::ArchiveCreated, created.c_str()));
+        if (main.archiverVersion >= 6) Say(Text(Msg::Modified, FullDate(main.modifyTime).c_str()));
+        Say(LE());
+        if (o.ShowComment && !o.NameOnlyText && !main.comment.empty()) Say(main.comment);
+    }
+    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty() && o.MessageBoxes) {
+        std::string text;
+        for (char ch : main.comment) {
+            if (ch == '\n') text += "\r\n";
+            else text.push_back(ch);
+            if (text.size() >= 2148) break;
+        }
+        CurrentQuestions().messageBox(text, "Comment", qor::platform::MB_OK);
+    }
+    const bool listing = c == 'L' || c == 'V';
+    ListingLayout layout{o.ShortListing != 0, c == 'V', LE()};
+    ListingTotals totals;
+    totals.lastDate = created;
+    if (listing) Say(ListingHeader(layout));
+    if (NotifyActive()) NotifyArchiveBegin(archivePath);
+
+    MemberView m;
+    while (src.Next(m)) {
+        cmd.memberCounter++;
+        cmd.lastHeaderContinues = (m.flags & MEMBER_FLAG_VOLUME) != 0;
+        cmd.lastOriginalSize = m.originalSize;
+        if (NotifyActive() && !listing) NotifyMemberScan(m.name);
+        PatternEntry* entry = nullptr;
+        if (!Selected(m, entry)) {
+            src.Skip();
+            PumpStep();
+            continue;
+        }
+        if (listing) {
+            bool show = true;
+            if (EnumMembersActive()) {
+                std::string dest;
+                show = AskEnumMembers(ENUM_OP_LIST, ToNotify(m, std::string()), dest);
+            }
+            if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, show));
+            else ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, false);
+            cmd.processedCount++;
+            src.Skip();
+        } else {
+            entry->used = true;
+            if (SupportCheck(src, m)) {
+                MemberExtraction(src, m, entry).Run();
+                cmd.processedCount++;
+            }
+        }
+        cmd.totalSize += m.originalSize;
+        PumpStep();
+    }
+    cmd.previousSkippedContinued = src.LastSkippedContinues();
+    if (c == 'E' || c == 'T' || c == 'X') {
+        for (const PatternEntry& e : cmd.include.entries)
+            if (!e.used) cmd.errorCount++;
+    }
+    if (listing) {
+        Say(ListingFooter(layout, totals));
+        if (o.DiskSpaceCheck) {
+            std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
+            auto free = qor::platform::GetDiskFreeSpace(dir);
+            uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o.DiskSpaceReserve, 0)) + cmd.lastOriginalSize;
+            if (free && *free > 0 && *free < need)
+                Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
+        }
+    } else {
+        Say(Text(Msg::FileCount, cmd.processedCount, LE()));
+    }
+    src.Close();
+    int result = 0;
+    if (o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T')) result = cmd.errorCount;
+    if (cmd.errorCount > 0) {
+        State().LastSystemError = 0;
+        Say(Text(Msg::FoundErrors, LE(), cmd.errorCount, LE()));
+    }
+    if (!listing) Output().flush();
+    return result;
+}
+
+int getstyle(const std::string& archivePath, int mode) {
+    CommandContext& cmd = Command();
+    SourceGuard g;
+    MemberSource& src = *g.src;
+    src.Open(archivePath, "getstyle");
+    cmd.checkHeaders = 0;
+    MemberView m;
+    while ((mode != 0 || cmd.checkHeaders < 3) && src.Next(m)) {
+        cmd.checkHeaders++;
+        if (mode != 2) {
+            src.Skip();
+            continue;
+        }
+        bool unsupported = m.minVersion >= 4 || (m.flags & MEMBER_FLAG_GARBLED) || m.method > 4 ||
+                           (m.method == 4 && m.archiverVersion == 1) || (m.fileType != 0 && m.fileType != 1);
+        if (unsupported) {
+            src.Skip();
+            cmd.errorCount++;
+            continue;
+        }
+        class NullSink final : public DecodeOutput {
+        public:
+            void Write(const uint8_t*, size_t) override {}
+        } sink;
+        DecodeRequest req;
+        req.method = m.method;
+        req.compressedSize = m.compressedSize;
+        req.originalSize = m.originalSize;
+        req.convertLineEnds = false;
+        src.PositionAtData();
+        DecodeResult r = DecodeMember(src.Data(), req, sink);
+        if (Crc32Final(r.crcRegister) != m.crc) cmd.errorCount++;
+    }
+    src.Close();
+    return 0;
+}
+
+}  // namespace kelt

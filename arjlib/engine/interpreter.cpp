@@ -1,0 +1,375 @@
+#include "engine/interpreter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/command_context.h"
+#include "engine/command_line.h"
+#include "engine/extract.h"
+#include "engine/patterns.h"
+#include "engine/questions.h"
+#include "frame/call_frame.h"
+#include "frame/fatal.h"
+#include "frame/notify.h"
+#include "frame/output_text.h"
+#include "frame/state.h"
+#include "qor/platform/codepage.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/ui.h"
+#include "services/file_layer.h"
+#include "services/language.h"
+#include "services/path_forms.h"
+#include "services/settings.h"
+
+namespace kelt {
+
+CommandContext& Command() {
+    static CommandContext c;
+    return c;
+}
+
+void ResetCommand() {
+    int mode = Command().checkMode;
+    Command() = CommandContext{};
+    Command().checkMode = mode;
+}
+
+void SetCheckMode(int mode) { Command().checkMode = mode; }
+
+namespace {
+
+constexpr size_t kMaxArguments = 2048;
+constexpr size_t kMaxResponseToken = 2047;
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// Tokens of a response file, converted to ANSI.
+bool ReadResponseFile(const std::string& path, std::vector<std::string>& tokens) {
+    FileContext* f = FileOpen(path, "r");
+    if (!IsValidFile(f)) return false;
+    std::string bytes;
+    char buf[4096];
+    size_t got = 0;
+    while (FileRead(f, buf, sizeof buf, &got) && got > 0) bytes.append(buf, got);
+    FileClose(f);
+    if (State().WideCall) {
+        std::u16string wide;
+        size_t start = 0;
+        bool big = false;
+        if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+            static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+            bytes.erase(0, 3);
+        } else {
+            if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+                static_cast<unsigned char>(bytes[1]) == 0xFF) {
+                big = true;
+                start = 2;
+            } else if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                       static_cast<unsigned char>(bytes[1]) == 0xFE) {
+                start = 2;
+            }
+            for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+                unsigned char a = static_cast<unsigned char>(bytes[i]);
+                unsigned char b = static_cast<unsigned char>(bytes[i + 1]);
+                wide.push_back(static_cast<char16_t>(big ? (a << 8 | b) : (b << 8 | a)));
+            }
+            bytes = qor::platform::Utf16ToUtf8(wide).value_or(std::string());
+        }
+    }
+    for (std::string& t : SplitText(bytes)) {
+        if (t.size() > kMaxResponseToken) t.resize(kMaxResponseToken);
+        tokens.push_back(std::move(t));
+    }
+    return true;
+}
+
+struct LogFile {
+    FileContext* file = nullptr;
+};
+LogFile& Log() {
+    static LogFile l;
+    return l;
+}
+
+void OpenLogFile(const std::string& name) {
+    if (name.empty()) return;
+    FileContext* f = FileOpen(name, "w");
+    if (!IsValidFile(f)) return;  // silently not used
+    Log().file = f;
+    if (State().WideCall) {
+        static const unsigned char bom[2] = {0xFF, 0xFE};
+        size_t w = 0;
+        if (!FileWrite(f, bom, 2, &w) || w != 2) Fatal(ERROR_LOG_FILE, "setarg", name.c_str());
+    }
+    SetOutputLog([](std::string_view text, bool wide) {
+        FileContext* lf = Log().file;
+        if (!IsValidFile(lf)) return true;
+        size_t w = 0;
+        if (wide) {
+            auto u = qor::platform::Utf8ToUtf16(text);
+            if (!u) return true;
+            return FileWrite(lf, u->data(), u->size() * 2, &w) && w == u->size() * 2;
+        }
+        return FileWrite(lf, text.data(), text.size(), &w) && w == text.size();
+    });
+}
+
+// Closes the log file; false when closing failed.
+bool CloseLogFile() {
+    SetOutputLog(nullptr);
+    FileContext* f = Log().file;
+    Log().file = nullptr;
+    if (!IsValidFile(f)) return true;
+    return FileClose(f) == 0;
+}
+
+struct ParseError {
+    int code = 0;
+    std::string subject;
+};
+
+// Parses the command line into the options and the command context.
+ParseError Parse(const char* commandLine, std::string_view extra) {
+    CommandOptions& o = Options();
+    CommandContext& cmd = Command();
+    if (commandLine == nullptr) return {ERROR_INVALID_VALUE, "<NULL>"};
+    const StoredSettings& stored = CurrentSettings();
+    SplitArguments split = setarg(stored.InitOption, commandLine, extra, stored.CauseOption);
+    if (split.args.size() > kMaxArguments) split.args.resize(kMaxArguments);
+    if (split.useSettings >= 0) o.UseSettings = split.useSettings;
+    OpenLogFile(split.logFile);
+
+    // The stored settings (or the fixed values of a command without them).
+    const int savedPathCheck = o.PathCheckLevel;
+    ApplySettings(stored, o, o.UseSettings != 0);
+    (void)savedPathCheck;
+
+    const std::string cwd = CurrentDirectoryForEngine();
+    const bool relativeMode = !stored.DirectoryAbsolute;
+    std::string startDir = (o.UseSettings && relativeMode) ? stored.DefaultDir : std::string();
+    cmd.baseDir = regbdir(startDir, cwd, o.PathCheckLevel);
+    if (!cmd.baseDir) return {ERROR_INVALID_PATH, stored.DefaultDir};
+
+    SwitchContext ctx{o, cmd.exclude, cmd.execExtensions, [](std::string_view s) { OutputAppend(s); },
+                      LineEnd()};
+    bool haveCommand = false;
+    bool haveArchive = false;
+    std::vector<std::string> response;
+    size_t responsePos = 0;
+    size_t argIndex = 0;
+    for (;;) {
+        std::string arg;
+        bool fromResponse = false;
+        if (responsePos < response.size()) {
+            arg = response[responsePos++];
+            fromResponse = true;
+        } else {
+            if (argIndex >= split.args.size()) break;
+            if (argIndex == split.causeOptionStart) {
+                o.ResponseChar = '!';
+                o.SwitchChar = 0;
+            }
+            arg = split.args[argIndex++];
+        }
+        if (arg.empty()) continue;
+        ctx.lineEnd = LineEnd();
+        if (IsSwitch(arg, o)) {
+            ApplySwitch(arg, ctx);
+            continue;
+        }
+        if (!fromResponse && o.ResponseChar != 0 && arg[0] == o.ResponseChar) {
+            std::string name = arg.substr(1);
+            response.clear();
+            responsePos = 0;
+            if (!ReadResponseFile(name, response)) return {ERROR_RESPONSE_READ, name};
+            continue;
+        }
+        bool literal = false;
+        if (IsLiteralFileArgument(arg)) {
+            arg = arg.substr(3);
+            literal = true;
+        }
+        if (!haveCommand && !haveArchive) {
+            haveCommand = true;
+            char first = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+            bool single = std::string_view("EXLVPTWI").find(first) != std::string_view::npos &&
+                          (arg.size() == 1 || static_cast<unsigned char>(arg[1]) <= 0x20);
+            bool twoLetter = std::string_view("ELVX").find(first) != std::string_view::npos && arg.size() == 2 &&
+                             (arg[1] == 'V' || arg[1] == 'v');
+            if (!literal && (single || twoLetter)) {
+                o.Command = first;
+                if (twoLetter) o.ShortListing = 0;
+                if (first == 'P' || first == 'I') o.ToBuffer = 1;
+                continue;
+            }
+            o.Command = 'L';
+        }
+        if (!haveArchive) {
+            haveArchive = true;
+            cmd.archiveName = AbsoluteArgumentPath(arg, cwd);
+            continue;
+        }
+        char last = arg.back();
+        if (!literal && (last == '\\' || last == '/' || last == ':')) {
+            std::string dir = arg;
+            if (dir == ".\\" || dir == "./") dir.clear();
+            auto b = regbdir(dir, cwd, o.PathCheckLevel);
+            if (!b) return {ERROR_INVALID_PATH, arg};
+            cmd.baseDir = b;
+            continue;
+        }
+        regpat(cmd.include, arg, cmd.baseDir);
+    }
+    if (!haveArchive) return {ERROR_NOT_ARC_FILE, std::string()};
+    if (cmd.include.entries.empty()) regpat(cmd.include, "*.*", cmd.baseDir);
+    return {};
+}
+
+int RunArchives() {
+    CommandOptions& o = Options();
+    CommandContext& cmd = Command();
+    if (o.Command == 'X' && o.UseSettings && o.JunkDirs) o.Command = 'E';
+    const bool wildcard = HasWildcard(cmd.archiveName);
+    std::string archive = DefaultArchiveName(cmd.archiveName, o.LowerExt != 0);
+    std::vector<std::string> matches;
+    if (wildcard) {
+        matches = ArchiveWildcardMatches(archive);
+    } else if (qor::platform::FileExists(archive)) {
+        matches.push_back(archive);
+    }
+    if (matches.empty()) {
+        State().LastSystemError = 2;
+        ReportError(ERROR_NOT_FIND_ARC_FILE, "KeltMain", archive.c_str());
+        return ERROR_NOT_FIND_ARC_FILE;
+    }
+    const char c = static_cast<char>(o.Command);
+    const bool notifying = c == 'E' || c == 'X' || c == 'P' || c == 'T';
+    if (notifying) NotifyCommandBegin(State().CallWindow, true);
+    struct EndNotify {
+        bool on;
+        ~EndNotify() {
+            if (on) NotifyEnd();
+        }
+    } endNotify{notifying};
+
+    int result = 0;
+    size_t next = 0;
+    std::string current = matches[next++];
+    bool followingVolume = false;
+    for (;;) {
+        cmd.archiveName = current;
+        cmd.errorCount = 0;
+        cmd.followingVolume = followingVolume;
+        if (c == 'W') {
+            result = getstyle(current, cmd.checkMode);
+        } else {
+            result = execute_cmd(current);
+        }
+        if (c != 'W' && c != 'I' && result < 0x8000) {
+            OutputAppend(LineEnd());
+        }
+        if (o.MultiVolume && cmd.lastHeaderContinues) {
+            int number = 0;
+            std::string vol = NextVolumeName(current, &number);
+            bool take = false;
+            for (;;) {
+                if (vol.empty()) break;
+                if (o.YesNextVolume && qor::platform::FileExists(vol)) {
+                    take = true;
+                    break;
+                }
+                char text[256];
+                std::snprintf(text, sizeof text, MessageText(Msg::NextVolumeQuestion), number);
+                int r = CurrentQuestions().messageBox(text, MessageText(Msg::MultiVolumeCaption),
+                                                      qor::platform::MB_YESNO | qor::platform::MB_ICONQUESTION);
+                if (r != qor::platform::IDYES) break;
+                if (qor::platform::FileExists(vol)) {
+                    take = true;
+                    break;
+                }
+            }
+            if (!take) {
+                char text[256];
+                std::snprintf(text, sizeof text, MessageText(Msg::CancelMultiVolume), LineEnd());
+                OutputAppend(text);
+                break;
+            }
+            current = vol;
+            followingVolume = true;
+            continue;
+        }
+        followingVolume = false;
+        if (wildcard && next < matches.size()) {
+            current = matches[next++];
+            continue;
+        }
+        break;
+    }
+    Output().flush();
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName) {
+    std::vector<std::string> out;
+    size_t k = archiveName.find_last_of("\\/:");
+    std::string dir = k == std::string::npos ? std::string() : archiveName.substr(0, k + 1);
+    std::string pattern = k == std::string::npos ? archiveName : archiveName.substr(k + 1);
+    auto list = qor::platform::ListDirectory(dir.empty() ? std::string(".") : dir);
+    if (!list) return out;
+    MatchMode mode;
+    for (const auto& e : *list) {
+        if (e.attributes & qor::platform::FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (MatchPattern(e.name, pattern, ListKind::Include, mode)) out.push_back(dir + e.name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string NextVolumeName(std::string_view archiveName, int* number) {
+    std::string n(archiveName);
+    size_t sep = n.find_last_of("\\/:");
+    size_t dot = n.rfind('.');
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return std::string();
+    std::string ext = n.substr(dot + 1);
+    int value = 1;
+    if (ext.size() >= 3 && std::isdigit(static_cast<unsigned char>(ext[1])) &&
+        std::isdigit(static_cast<unsigned char>(ext[2]))) {
+        value = ((ext[1] - '0') * 10 + (ext[2] - '0') + 1) % 100;
+    }
+    char first = ext.empty() ? 'A' : ext[0];
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02d", value);
+    if (number) *number = value;
+    return n.substr(0, dot + 1) + first + digits;
+}
+
+int KeltMain(const char* commandLine, std::string_view extra) {
+    ResetCommand();
+    int logCleanup = RegisterFatalCleanup(CleanupStage::LogFile, "KeltMain:log", [] { CloseLogFile(); });
+    struct Unregister {
+        int id;
+        ~Unregister() { UnregisterFatalCleanup(id); }
+    } unregister{logCleanup};
+
+    const int32_t savedPause = State().ActiveSleepUnit;
+    ParseError err = Parse(commandLine, extra);
+    int result = err.code;
+    if (result == 0) {
+        if (Options().Priority.priority != -100) State().ActiveSleepUnit = Options().Priority.pause;
+        result = RunArchives();
+    }
+    const bool closed = CloseLogFile();
+    if (!closed && result < 0x8000) result = ERROR_CLOSE_FILE;
+    State().ActiveSleepUnit = savedPause;
+    if (err.code != 0) {
+        ReportError(err.code, "KeltMain", err.subject.empty() ? nullptr : err.subject.c_str());
+    } else if (!closed && result == ERROR_CLOSE_FILE) {
+        ReportError(result, "KeltMain", nullptr);
+    }
+    return result;
+}
+
+}  // namespace kelt

@@ -1,0 +1,72 @@
+// kelt: runs one command of the ARJ library from a shell.
+//
+//   kelt x archive.arj dest/     extract with paths into dest/
+//   kelt l archive.arj           list
+//   kelt t archive.arj           test
+//
+// The arguments are joined into one command line (an argument holding a
+// blank is quoted), the library is loaded from somelibs/ beside this
+// program, and its output text is printed. Exit status 0 on success, 1
+// otherwise (the result code is printed then).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "qor/platform/process.h"
+#include "qor/platform/ui.h"
+
+namespace {
+
+using KeltProc = int (*)(uintptr_t, const char*, char*, uint32_t);
+
+constexpr uint32_t kOutputSize = 8u << 20;
+
+std::string JoinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (!line.empty()) line.push_back(' ');
+        bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+        if (quote) line.push_back('"');
+        line += a;
+        if (quote) line.push_back('"');
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: kelt COMMAND ARCHIVE [DESTINATION/] [PATTERNS...] [-SWITCHES]\n"
+                     "  kelt x archive.arj dest/    extract with paths\n"
+                     "  kelt e archive.arj dest/    extract without paths\n"
+                     "  kelt l archive.arj          list (lv: long layout)\n"
+                     "  kelt t archive.arj          test\n");
+        return 1;
+    }
+    qor::platform::InstallUi(qor::platform::MakeConsoleUi());
+    qor::platform::LibraryHandle lib = qor::platform::LoadLibrary("somelibs\\Kelt32J.DLL");
+    if (!lib) {
+        std::fprintf(stderr, "kelt: cannot load somelibs/Kelt32J.DLL: %s\n",
+                     qor::platform::LastLibraryError().c_str());
+        return 1;
+    }
+    auto kelt = reinterpret_cast<KeltProc>(qor::platform::GetProcAddress(lib, "Kelt"));
+    if (!kelt) {
+        std::fprintf(stderr, "kelt: the library has no entry point Kelt\n");
+        return 1;
+    }
+    const std::string line = JoinArguments(argc, argv);
+    std::vector<char> output(kOutputSize, '\0');
+    const int rc = kelt(0, line.c_str(), output.data(), kOutputSize);
+    std::fputs(output.data(), stdout);
+    std::fflush(stdout);
+    if (rc != 0) {
+        std::fprintf(stderr, "kelt: result %d (0x%04X)\n", rc, static_cast<unsigned>(rc));
+        return 1;
+    }
+    return 0;
+}
