@@ -1,0 +1,51 @@
+#pragma once
+// The byte source that the format reader and the decoders read an archive
+// (or its header index) from. The reader and the decoders never know where
+// the bytes come from: the extraction pipeline hands them a stream over the
+// library's file layer, tests and tools a plain file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kelt {
+
+class ArchiveStream {
+public:
+    enum Whence { Begin, Current, End };
+    virtual ~ArchiveStream() = default;
+    // Reads up to `size` bytes; returns how many were read (fewer only at the
+    // end of the data), or -1 on a read failure.
+    virtual int64_t Read(void* buffer, size_t size) = 0;
+    // Moves the position; false when the new position would be invalid
+    // (before the start) or the system refuses.
+    virtual bool Seek(int64_t offset, Whence whence) = 0;
+    virtual int64_t Tell() const = 0;
+    // Length of the data in bytes, or -1 when unknown.
+    virtual int64_t Length() const = 0;
+};
+
+// A writable stream for the header index file.
+class IndexSink {
+public:
+    virtual ~IndexSink() = default;
+    // False when not every byte could be written.
+    virtual bool Write(const void* data, size_t size) = 0;
+};
+
+// An ArchiveStream over a memory buffer that the caller keeps alive (tests,
+// memory images).
+class MemoryArchiveStream final : public ArchiveStream {
+public:
+    MemoryArchiveStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    int64_t Read(void* buffer, size_t size) override;
+    bool Seek(int64_t offset, Whence whence) override;
+    int64_t Tell() const override { return int64_t(pos_); }
+    int64_t Length() const override { return int64_t(size_); }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+}  // namespace kelt

@@ -1,0 +1,70 @@
+#include "engine/huffman_table.h"
+
+#include "frame/errors.h"
+#include "frame/fatal.h"
+
+namespace kelt {
+
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
+                uint16_t* left, uint16_t* right) {
+    uint16_t count[17] = {};
+    uint16_t weight[17] = {};
+    uint16_t start[18] = {};
+
+    for (int i = 0; i < nchar; ++i) {
+        if (bitlen[i] > 16) FatalData(ERROR_HUFFMAN_CODE, "make_table (bitlen[i])");
+        count[bitlen[i]]++;
+    }
+    start[1] = 0;
+    for (int i = 1; i <= 16; ++i) start[i + 1] = uint16_t(start[i] + (count[i] << (16 - i)));
+    if (start[17] != 0) FatalData(ERROR_HUFFMAN_CODE, "make_table");
+
+    const int jutBits = 16 - tableBits;
+    for (int i = 1; i <= tableBits; ++i) {
+        start[i] = uint16_t(start[i] >> jutBits);
+        weight[i] = uint16_t(1u << (tableBits - i));
+    }
+    for (int i = tableBits + 1; i <= 16; ++i) weight[i] = uint16_t(1u << (16 - i));
+
+    // Entries not reached by a short code are cleared (they become tree roots).
+    {
+        int i = start[tableBits + 1] >> jutBits;
+        int k = 1 << tableBits;
+        if (k > tableSize) k = tableSize;
+        if (i != 0) {
+            for (; i < k; ++i) table[i] = 0;
+        }
+    }
+
+    int avail = nchar;
+    const unsigned mask = 1u << (15 - tableBits);
+    for (int ch = 0; ch < nchar; ++ch) {
+        int len = bitlen[ch];
+        if (len == 0) continue;
+        unsigned k = start[len];
+        unsigned nextCode = k + weight[len];
+        if (len <= tableBits) {
+            if (nextCode > unsigned(tableSize)) FatalData(ERROR_HUFFMAN_CODE, "make_table (nextcode)");
+            for (unsigned i = k; i < nextCode; ++i) table[i] = uint16_t(ch);
+        } else {
+            unsigned index = k >> jutBits;
+            if (index >= unsigned(tableSize)) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+            uint16_t* p = &table[index];
+            for (int i = len - tableBits; i > 0; --i) {
+                if (*p == 0) {
+                    if (avail >= kTreeNodes) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+                    left[avail] = right[avail] = 0;
+                    *p = uint16_t(avail++);
+                }
+                // A slot that already holds a symbol cannot take a subtree.
+                if (*p < nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+                p = (k & mask) ? &right[*p] : &left[*p];
+                k <<= 1;
+            }
+            *p = uint16_t(ch);
+        }
+        start[len] = uint16_t(nextCode);
+    }
+}
+
+}  // namespace kelt

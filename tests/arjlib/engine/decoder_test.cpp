@@ -1,0 +1,373 @@
+// The decoders on real archives: the fixtures (every method, text members,
+// hosts, damaged copies) and archives that the arj archiver makes at test
+// time, compared byte for byte; damaged and randomly corrupted data.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "arjlib/engine/testutil/arj_archives.h"
+#include "engine/decode_member.h"
+#include "engine/format_reader.h"
+#include "frame/errors.h"
+#include "frame/fatal.h"
+
+namespace kelt {
+namespace {
+
+using namespace testutil;
+
+struct Decoded {
+    CurrentMember member;
+    std::vector<uint8_t> data;
+    uint32_t crc = 0;
+};
+
+// Reads every member of an archive image and decodes those of methods 0-4
+// (type 0 and 1, not garbled).
+std::vector<Decoded> DecodeArchive(const std::vector<uint8_t>& image, bool convert = false) {
+    MemoryArchiveStream s(image.data(), image.size());
+    FormatReader r(s, true);
+    EXPECT_GE(r.find_header(), 0);
+    EXPECT_TRUE(r.read_header(true));
+    std::vector<Decoded> out;
+    while (r.read_header(false)) {
+        const CurrentMember& m = r.member();
+        Decoded d;
+        d.member = m;
+        if (m.method <= 4 && m.fileType <= 1 && !(m.flags & MEMBER_FLAG_GARBLED)) {
+            CollectOutput o;
+            DecodeResult res = DecodeMember(s, RequestFor(m, convert), o);
+            d.data = std::move(o.data);
+            d.crc = Crc32Final(res.crcRegister);
+        }
+        r.skip();
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::vector<uint8_t> WithCrLf(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out;
+    uint8_t prev = 0;
+    for (uint8_t b : in) {
+        if (b == '\n' && prev != '\r') out.push_back('\r');
+        out.push_back(b);
+        prev = b;
+    }
+    return out;
+}
+
+// Every member the fixtures call "ok" decodes to its original size with the
+// stored CRC, and equals its expected copy where there is one.
+TEST(DecoderFixtures, EveryOkMemberOfEveryMethod) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    std::map<std::string, std::vector<ManifestRow>> byArchive;
+    for (auto& row : ReadManifest()) byArchive[row.archive].push_back(row);
+    int checked = 0, compared = 0;
+    std::map<int, int> perMethod;
+    for (const char* name : {"m0.arj", "m1.arj", "m2.arj", "m3.arj", "m4.arj", "text.arj", "paths.arj",
+                             "host_unix.arj", "host_dos.arj", "comments.arj"}) {
+        SCOPED_TRACE(name);
+        auto members = DecodeArchive(ReadBytes(ArjFixtures() / name));
+        auto& rows = byArchive[name];
+        ASSERT_EQ(members.size() + 1, rows.size());
+        for (size_t i = 0; i < members.size(); ++i) {
+            const ManifestRow& row = rows[i + 1];
+            const Decoded& d = members[i];
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(d.member.name, row.readerName);
+            if (row.expect != "ok") continue;
+            ASSERT_EQ(d.data.size(), row.orig);
+            EXPECT_EQ(d.crc, row.crc);
+            EXPECT_EQ(d.crc, d.member.crc);
+            ++checked;
+            ++perMethod[row.method];
+            if (row.expected.empty()) continue;
+            auto want = ReadBytes(ArjFixtures() / row.expected);
+            bool highBitText = row.type == 1 && !d.member.dosLike;
+            if (highBitText)
+                for (auto& b : want) b &= 0x7F;
+            EXPECT_TRUE(d.data == want) << "content differs";
+            ++compared;
+        }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_GT(compared, 30);
+    for (int m = 0; m <= 4; ++m) EXPECT_GT(perMethod[m], 0) << "method " << m;
+}
+
+// Line ends: CR LF text unchanged, bare LF gets a CR, and a CR LF pair split
+// by the window flush gets no second CR.
+TEST(DecoderFixtures, LineEndConversionAcrossBlocks) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto members = DecodeArchive(ReadBytes(ArjFixtures() / "text.arj"), true);
+    ASSERT_EQ(members.size(), 3u);
+    for (const auto& d : members) {
+        SCOPED_TRACE(d.member.name);
+        auto src = ReadBytes(ArjFixtures() / "expected/text" / d.member.name);
+        EXPECT_EQ(d.crc, d.member.crc);  // the CRC covers the data before conversion
+        EXPECT_TRUE(d.data == WithCrLf(src));
+    }
+    EXPECT_EQ(members[0].data.size(), 30000u);  // already CR LF
+    EXPECT_GT(members[1].data.size(), 30000u);  // LF only
+    EXPECT_EQ(members[2].data.size(), 60000u);  // the split pair stays one pair
+}
+
+// host_dos.arj is host_unix.arj with host 0: its text keeps bit 7.
+TEST(DecoderFixtures, BitSevenClearedOnlyForNonDosText) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto unixM = DecodeArchive(ReadBytes(ArjFixtures() / "host_unix.arj"));
+    auto dosM = DecodeArchive(ReadBytes(ArjFixtures() / "host_dos.arj"));
+    ASSERT_EQ(unixM.size(), dosM.size());
+    ASSERT_GE(unixM.size(), 1u);
+    const auto& u = unixM[0];
+    const auto& d = dosM[0];
+    ASSERT_EQ(u.member.fileType, 1);
+    EXPECT_FALSE(u.member.dosLike);
+    EXPECT_TRUE(d.member.dosLike);
+    bool anyHigh = false;
+    for (uint8_t b : d.data) anyHigh |= b >= 0x80;
+    EXPECT_TRUE(anyHigh);
+    for (uint8_t b : u.data) ASSERT_LT(b, 0x80);
+    ASSERT_EQ(u.data.size(), d.data.size());
+    for (size_t i = 0; i < u.data.size(); ++i) ASSERT_EQ(u.data[i], d.data[i] & 0x7F);
+}
+
+TEST(DecoderFixtures, DataCrcMismatchIsReportedAndNextMemberStillReads) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto members = DecodeArchive(ReadBytes(ArjFixtures() / "bad_data_crc.arj"));
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].crc, members[0].member.crc);
+    EXPECT_EQ(members[1].data.size(), members[1].member.originalSize);
+    EXPECT_NE(members[1].crc, members[1].member.crc);
+    EXPECT_EQ(members[2].crc, members[2].member.crc);
+}
+
+TEST(DecoderFixtures, TruncatedMemberEndsWithUnknownEof) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto image = ReadBytes(ArjFixtures() / "truncated.arj");
+    try {
+        DecodeArchive(image);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code(), ERROR_EOF);
+        EXPECT_EQ(e.operation(), "fillbuf");
+    }
+}
+
+// Archives made now by the arj archiver: random sizes and contents under
+// every method, including empty and one-byte files and sizes around the
+// window, decoded byte for byte.
+TEST(DecoderArj, RandomFilesEveryMethod) {
+    if (!HaveArj()) GTEST_SKIP() << "the arj archiver is not installed";
+    fs::path dir = TempDir("random");
+    ASSERT_FALSE(dir.empty());
+    std::mt19937 rng(20261212);
+    std::vector<size_t> sizes = {0, 1, 2, 3, 255, 4095, 4096, 4097, 26623, 26624, 26625, 53248, 53249, 70001};
+    for (int i = 0; i < 6; ++i) sizes.push_back(rng() % 200000);
+    std::map<std::string, std::vector<uint8_t>> files;
+    const char* words[] = {"alpha ", "beta ", "gamma\n", "delta\r\n", "\x01\x02\x03", "zzzzzzzz", "0123456789"};
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        std::vector<uint8_t> data;
+        int kind = int(i % 3);
+        while (data.size() < sizes[i]) {
+            if (kind == 0) {  // words: compresses well, long matches
+                const char* w = words[rng() % 7];
+                data.insert(data.end(), w, w + std::strlen(w));
+            } else if (kind == 1) {  // skewed bytes: many literals, short matches
+                data.push_back(uint8_t((rng() % 16) * (rng() % 16)));
+            } else {  // runs and copies from far back
+                size_t run = 1 + rng() % 300;
+                uint8_t b = uint8_t(rng());
+                if (data.size() > 30000 && rng() % 2) {
+                    size_t from = rng() % (data.size() - run);
+                    for (size_t k = 0; k < run; ++k) data.push_back(data[from + k]);
+                } else {
+                    data.insert(data.end(), run, b);
+                }
+            }
+        }
+        data.resize(sizes[i]);
+        std::string name = "f" + std::to_string(i) + ".bin";
+        WriteBytes(dir / name, data);
+        files[name] = std::move(data);
+    }
+    for (int method = 0; method <= 4; ++method) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        std::string arc = "m" + std::to_string(method) + ".arj";
+        ASSERT_TRUE(RunArj(dir, "a -y -m" + std::to_string(method) + " " + arc + " f*.bin"));
+        auto members = DecodeArchive(ReadBytes(dir / arc));
+        ASSERT_EQ(members.size(), files.size());
+        int ofMethod = 0;
+        for (const auto& d : members) {
+            SCOPED_TRACE(d.member.name);
+            EXPECT_EQ(d.crc, d.member.crc);
+            EXPECT_TRUE(d.data == files[d.member.name]);
+            ofMethod += d.member.method == method;
+        }
+        EXPECT_GE(ofMethod, int(files.size()) / 2);
+    }
+    fs::remove_all(dir);
+}
+
+// A stored member's first read ends at a 4096-byte boundary of the archive.
+TEST(DecoderStore, FirstReadAlignsToArchiveBlocks) {
+    std::vector<uint8_t> image(4000, 0xAA);
+    std::vector<uint8_t> data(4097);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+    image.insert(image.end(), data.begin(), data.end());
+    MemoryArchiveStream s(image.data(), image.size());
+    ASSERT_TRUE(s.Seek(4000, ArchiveStream::Begin));
+    DecodeRequest q;
+    q.method = 0;
+    q.compressedSize = q.originalSize = data.size();
+    struct Blocks : CollectOutput {
+        std::vector<size_t> sizes;
+        void Write(const uint8_t* p, size_t n) override {
+            CollectOutput::Write(p, n);
+            sizes.push_back(n);
+        }
+    } o;
+    DecodeResult r = DecodeMember(s, q, o);
+    EXPECT_EQ(o.sizes, (std::vector<size_t>{96, 4001}));
+    EXPECT_EQ(o.progressReports, 2u);
+    EXPECT_TRUE(o.data == data);
+    EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(data.data(), data.size()));
+}
+
+TEST(DecoderStore, EmptyMemberAndShortStoredData) {
+    std::vector<uint8_t> image(100, 1);
+    MemoryArchiveStream s(image.data(), image.size());
+    DecodeRequest q;
+    q.method = 0;
+    CollectOutput o;
+    DecodeResult r = DecodeMember(s, q, o);
+    EXPECT_TRUE(o.data.empty());
+    EXPECT_EQ(Crc32Final(r.crcRegister), 0u);
+
+    q.compressedSize = q.originalSize = 200;  // more than the archive holds
+    try {
+        DecodeMember(s, q, o);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code(), ERROR_CANNOT_READ);
+        EXPECT_EQ(e.operation(), "unstore");
+    }
+}
+
+// A member whose compressed data ends early is padded with zero bytes up to
+// its original size (the CRC check then fails); a Huffman member whose
+// archive ends before its compressed size is a fatal EOF.
+TEST(DecoderHuffman, ZeroPaddingAfterCompressedSizeButEofIsFatal) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto image = ReadBytes(ArjFixtures() / "m4.arj");
+    MemoryArchiveStream s(image.data(), image.size());
+    FormatReader r(s, true);
+    ASSERT_GE(r.find_header(), 0);
+    ASSERT_TRUE(r.read_header(true));
+    ASSERT_TRUE(r.read_header(false));
+    CurrentMember m = r.member();
+    ASSERT_EQ(m.method, 4);
+    DecodeRequest q = RequestFor(m);
+    q.compressedSize = m.compressedSize / 2;
+    CollectOutput o;
+    DecodeResult res = DecodeMember(s, q, o);
+    EXPECT_EQ(o.data.size(), m.originalSize);
+    EXPECT_NE(Crc32Final(res.crcRegister), m.crc);
+
+    std::vector<uint8_t> cut(image.begin(), image.begin() + int64_t(m.dataPosition + 100));
+    MemoryArchiveStream c(cut.data(), cut.size());
+    ASSERT_TRUE(c.Seek(m.dataPosition, ArchiveStream::Begin));
+    try {
+        DecodeMember(c, RequestFor(m), o);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code(), ERROR_EOF);
+    }
+}
+
+// Damaged Huffman data ends the member with "Bad huffman code."; the reader
+// can then pass over the rest of the member and the next one still decodes
+// (what Recover relies on).
+TEST(DecoderHuffman, DamagedTablesEndTheMemberAndTheNextOneDecodes) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto image = ReadBytes(ArjFixtures() / "m1.arj");
+    // Member 1 (text.txt, method 1): its data starts right after its header.
+    MemoryArchiveStream probe(image.data(), image.size());
+    FormatReader p(probe, true);
+    ASSERT_GE(p.find_header(), 0);
+    ASSERT_TRUE(p.read_header(true));
+    ASSERT_TRUE(p.read_header(false));
+    int64_t data = p.member().dataPosition;
+    // After the 16-bit block size, the code-length count (5 bits) and the
+    // lengths: all ones gives lengths of 20 bits, beyond the 16 allowed.
+    for (int k = 2; k < 6; ++k) image[size_t(data + k)] = 0xFF;
+
+    MemoryArchiveStream s(image.data(), image.size());
+    FormatReader r(s, true);
+    ASSERT_GE(r.find_header(), 0);
+    ASSERT_TRUE(r.read_header(true));
+    ASSERT_TRUE(r.read_header(false));
+    CollectOutput o;
+    try {
+        DecodeMember(s, RequestFor(r.member()), o);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
+        EXPECT_TRUE(e.damagedData());
+        EXPECT_EQ(e.operation().rfind("make_table", 0), 0u) << e.operation();
+    }
+    r.skip();
+    ASSERT_TRUE(r.read_header(false));
+    EXPECT_EQ(r.member().name, "tables.bin");
+    CollectOutput next;
+    DecodeResult res = DecodeMember(s, RequestFor(r.member()), next);
+    EXPECT_EQ(Crc32Final(res.crcRegister), r.member().crc);
+}
+
+// Random corruption of member data never crashes or reads out of bounds:
+// each run ends normally (the CRC then usually fails) or with a fatal error.
+TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    std::mt19937 rng(7);
+    int errors = 0, finished = 0;
+    for (const char* name : {"m1.arj", "m2.arj", "m3.arj", "m4.arj", "text.arj"}) {
+        const auto original = ReadBytes(ArjFixtures() / name);
+        for (int iter = 0; iter < 60; ++iter) {
+            auto image = original;
+            int flips = 1 + int(rng() % 8);
+            for (int k = 0; k < flips; ++k) image[60 + rng() % (image.size() - 60)] ^= uint8_t(1 + rng() % 255);
+            if (iter % 10 == 0) image.resize(60 + rng() % (image.size() - 60));
+            try {
+                MemoryArchiveStream s(image.data(), image.size());
+                FormatReader r(s, true);
+                if (r.find_header() < 0 || !r.read_header(true)) continue;
+                for (int n = 0; n < 10 && r.read_header(false); ++n) {
+                    const CurrentMember& m = r.member();
+                    if (m.method <= 4 && m.originalSize < 4000000) {
+                        CollectOutput o;
+                        DecodeMember(s, RequestFor(m, iter % 2 == 0), o);
+                        EXPECT_GE(o.data.size(), m.originalSize);
+                    }
+                    r.skip();
+                }
+                ++finished;
+            } catch (const FatalError&) {
+                ++errors;
+            }
+        }
+    }
+    EXPECT_GT(errors, 0);
+    EXPECT_GT(finished + errors, 250);
+}
+
+TEST(DecoderProgress, StepSize) {
+    EXPECT_EQ(ProgressStep(0), 4096u);
+    EXPECT_EQ(ProgressStep(409600), 4096u);
+    EXPECT_EQ(ProgressStep(409700), 4097u);
+    EXPECT_EQ(ProgressStep(13107200), 0x20000u);
+    EXPECT_EQ(ProgressStep(100000000), 0x20000u);
+}
+
+}  // namespace
+}  // namespace kelt

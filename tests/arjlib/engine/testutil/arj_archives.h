@@ -1,0 +1,196 @@
+#pragma once
+// Helpers of the ARJ reader and decoder tests: files, fixture rows, a
+// collecting decode output, archives built byte by byte, and the arj
+// archiver run at test time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/arj_header.h"
+#include "engine/crc32.h"
+#include "engine/decode_member.h"
+#include "engine/format_reader.h"
+
+namespace kelt::testutil {
+
+namespace fs = std::filesystem;
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& data) {
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+inline fs::path ArjFixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
+
+#define KELT_REQUIRE_ARJ_FIXTURES()                                                            \
+    do {                                                                                       \
+        if (!std::filesystem::exists(kelt::testutil::ArjFixtures() / "MANIFEST.tsv"))          \
+            GTEST_SKIP() << "ARJ fixtures not found at " << kelt::testutil::ArjFixtures();     \
+    } while (0)
+
+// A fresh folder under the build's test-tmp folder.
+inline fs::path TempDir(const std::string& name) {
+    fs::path base = fs::path(QOR_TEST_TMP) / "arj_engine";
+    fs::create_directories(base);
+    std::string tmpl = (base / (name + "-XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) return {};
+    return fs::path(buf.data());
+}
+
+// One row of the fixtures' MANIFEST.tsv.
+struct ManifestRow {
+    std::string archive, name, readerName, flags, expected, expect, notes;
+    int hdr = 0, host = 0, method = -1, type = 0;
+    uint64_t orig = 0;
+    uint32_t crc = 0;
+};
+
+inline std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == 'x') {
+            out += char(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+inline std::vector<ManifestRow> ReadManifest() {
+    std::ifstream in(ArjFixtures() / "MANIFEST.tsv");
+    std::vector<ManifestRow> rows;
+    std::string line;
+    std::getline(in, line);  // column names
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, '\t')) f.push_back(cell);
+        if (f.size() < 24) continue;
+        ManifestRow r;
+        r.archive = f[0];
+        r.hdr = std::stoi(f[1]);
+        r.name = Unescape(f[3]);
+        r.readerName = Unescape(f[4]);
+        r.host = std::stoi(f[5]);
+        r.flags = f[7];
+        r.method = f[8] == "-" ? -1 : std::stoi(f[8]);
+        r.type = std::stoi(f[9]);
+        r.orig = f[11] == "-" ? 0 : std::stoull(f[11]);
+        r.crc = f[13] == "-" ? 0 : uint32_t(std::stoul(f[13], nullptr, 16));
+        r.expected = f[21] == "-" ? "" : Unescape(f[21]);
+        r.expect = f[22];
+        r.notes = f[23];
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Keeps every block the decoder hands on.
+struct CollectOutput : DecodeOutput {
+    std::vector<uint8_t> data;
+    size_t writes = 0;
+    size_t progressReports = 0;
+    void Write(const uint8_t* p, size_t n) override {
+        data.insert(data.end(), p, p + n);
+        ++writes;
+    }
+    void Progress(uint64_t, uint64_t) override { ++progressReports; }
+    void Sleep(uint32_t) override {}
+};
+
+inline DecodeRequest RequestFor(const CurrentMember& m, bool convert = false) {
+    DecodeRequest q;
+    q.method = m.method;
+    q.compressedSize = m.compressedSize;
+    q.originalSize = m.originalSize;
+    q.clearBit7 = m.fileType == 1 && !m.dosLike;
+    q.convertLineEnds = convert && m.fileType == 1;
+    return q;
+}
+
+// Builds archives byte by byte: headers with correct CRCs unless told.
+struct ArchiveBuilder {
+    std::vector<uint8_t> bytes;
+
+    static std::vector<uint8_t> Basic(int host, int flags, int method, int type, uint32_t dosTime,
+                                      uint32_t comp, uint32_t orig, uint32_t crc, const std::string& name,
+                                      const std::string& comment = "", int firstSize = 30) {
+        std::vector<uint8_t> h(size_t(firstSize), 0);
+        h[0] = uint8_t(firstSize);
+        h[1] = 11;
+        h[2] = 1;
+        h[3] = uint8_t(host);
+        h[4] = uint8_t(flags);
+        h[5] = uint8_t(method);
+        h[6] = uint8_t(type);
+        PutLe32(&h[8], dosTime);
+        PutLe32(&h[12], comp);
+        PutLe32(&h[16], orig);
+        PutLe32(&h[20], crc);
+        h.insert(h.end(), name.begin(), name.end());
+        h.push_back(0);
+        h.insert(h.end(), comment.begin(), comment.end());
+        h.push_back(0);
+        return h;
+    }
+    void Raw(const std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+    void Word(uint16_t w) {
+        bytes.push_back(uint8_t(w));
+        bytes.push_back(uint8_t(w >> 8));
+    }
+    void Long(uint32_t v) {
+        Word(uint16_t(v));
+        Word(uint16_t(v >> 16));
+    }
+    // Header frame around `basic`; `crcDelta` spoils the CRC.
+    void Header(const std::vector<uint8_t>& basic, uint32_t crcDelta = 0, uint16_t id = kHeaderId) {
+        Word(id);
+        Word(uint16_t(basic.size()));
+        Raw(basic);
+        Long(Crc32(basic.data(), basic.size()) ^ crcDelta);
+        Word(0);
+    }
+    void Main(const std::string& name = "T.ARJ") {
+        Header(Basic(0, 0, 0, 2, 0x56A51000, 0, 0, 0, name));
+    }
+    // A stored member.
+    void Stored(const std::string& name, const std::vector<uint8_t>& data, int host = 0, int flags = 0,
+                int type = 0) {
+        Header(Basic(host, flags, 0, type, 0x56A51000, uint32_t(data.size()), uint32_t(data.size()),
+                     Crc32(data.data(), data.size()), name));
+        Raw(data);
+    }
+    void End() {
+        Word(kHeaderId);
+        Word(0);
+    }
+};
+
+// Runs the arj archiver in `dir`; false when it is missing or fails.
+inline bool RunArj(const fs::path& dir, const std::string& args) {
+    std::string cmd = "cd '" + dir.string() + "' && arj " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+inline bool HaveArj() { return std::system("command -v arj >/dev/null 2>&1") == 0; }
+
+}  // namespace kelt::testutil
