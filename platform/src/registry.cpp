@@ -3,11 +3,13 @@
 // the same folder, fsync, rename, fsync of the folder).
 #include "qor/platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <functional>
 
@@ -80,6 +82,24 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// Temporary files of writers that died before their rename: named after
+// the file plus six characters of mkstemp. Called with the lock held, so no
+// living writer owns one.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& path) {
+    const std::string base = path.substr(path.rfind('/') + 1) + ".";
+    DIR* d = opendir(folder.c_str());
+    if (d == nullptr) return;
+    while (struct dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != base.size() + 6 || name.compare(0, base.size(), base) != 0) continue;
+        bool tmp = true;
+        for (size_t i = base.size(); i < name.size(); ++i)
+            tmp = tmp && std::isalnum(static_cast<unsigned char>(name[i]));
+        if (tmp) unlinkat(dirfd(d), name.c_str(), 0);
+    }
+    closedir(d);
+}
+
 // Read, change and replace the file while holding the lock, so that two
 // processes changing different values both keep their change.
 bool Modify(const std::function<void(Document&)>& change) {
@@ -99,6 +119,7 @@ bool Modify(const std::function<void(Document&)>& change) {
     }
     bool ok = false;
     std::string text;
+    RemoveStaleTemporaries(folder, path);
     if (ReadFile(path, text)) {
         Document doc = detail::Parse(text);
         change(doc);
