@@ -1,0 +1,31 @@
+#include "services/services_setup.h"
+
+#include "frame/call_frame.h"
+#include "frame/settings_source.h"
+#include "frame/state.h"
+#include "services/dialog_font.h"
+#include "services/directories.h"
+#include "services/file_layer.h"
+#include "services/progress.h"
+#include "services/questions.h"
+#include "services/settings.h"
+
+namespace kelt {
+
+void InstallServices() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    InstallSettings(MakeStoredSettingsSource());
+    SetCurrentDialogFont(ChooseDialogFont(State().CurrentLanguage));
+    RegisterEnterHook([] {
+        ResetAnswers();
+        State().TempDir = FindTempFolder();
+    });
+    RegisterLeaveHook([] {
+        ProgressDestroy();
+        CloseOpenFiles(State().CallLevel);
+    });
+}
+
+}  // namespace kelt

@@ -1,0 +1,202 @@
+#include "services/file_layer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "frame/call_frame.h"
+#include "frame/state.h"
+#include "arjlib/services/testutil/services_fixture.h"
+
+namespace kelt {
+namespace {
+
+class FileLayer : public testing::ServicesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        SetFileLayerOptions(GetParam(), false);
+    }
+    void TearDown() override {
+        CloseOpenFiles(0);
+        SetFileLayerOptions(true, false);
+        ServicesTest::TearDown();
+    }
+    std::vector<uint8_t> Pattern(size_t n) const {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        return v;
+    }
+    std::vector<uint8_t> ReadBack(const std::string& name) const {
+        std::ifstream in(NativePath(name), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST(FileMode, LettersGiveAccessSharingAndDisposition) {
+    struct Case { const char* mode; uint32_t access; uint32_t disposition; bool sequential; };
+    const Case cases[] = {
+        {"rb", GENERIC_READ, OPEN_EXISTING, true},
+        {"wb", GENERIC_WRITE, CREATE_ALWAYS, true},
+        {"w+", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, false},
+        {"r+", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, false},
+        {"+w", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, false},
+        {"wc", GENERIC_WRITE, CREATE_NEW, true},
+        {"wc+", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, false},
+        {"+c", GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, false},
+        {"ro", GENERIC_READ, OPEN_ALWAYS, true},
+        {"woe", GENERIC_WRITE, OPEN_EXISTING, true},
+        {"RS", GENERIC_READ, OPEN_EXISTING, false},
+        {"ab", GENERIC_READ, OPEN_EXISTING, true},
+    };
+    for (const Case& c : cases) {
+        FileOpenMode m = ParseFileMode(c.mode);
+        EXPECT_EQ(m.access, c.access) << c.mode;
+        EXPECT_EQ(m.disposition, c.disposition) << c.mode;
+        EXPECT_EQ((m.flags & FILE_FLAG_SEQUENTIAL_SCAN) != 0, c.sequential) << c.mode;
+    }
+    EXPECT_EQ(ParseFileMode("rb").share, FILE_SHARE_READ);
+    EXPECT_EQ(ParseFileMode("wb").share, 0u);
+}
+
+TEST_P(FileLayer, WrittenFileEndsAtExactlyTheBytesWritten) {
+    // Crosses several buffered windows and, when mapped, one growth step of
+    // the mapping; the odd size shows any rounding up to a window.
+    const size_t size = kFileMappedWindow + 300001;
+    std::vector<uint8_t> data = Pattern(size);
+    FileContext* f = FileOpen(Path("out.bin"), "w+");
+    ASSERT_TRUE(IsValidFile(f));
+    EXPECT_EQ(FileIsMapped(f), GetParam());
+    size_t written = 0;
+    // In uneven pieces, as a decoder writes.
+    for (size_t at = 0; at < size;) {
+        size_t n = std::min<size_t>(size - at, 70001);
+        ASSERT_TRUE(FileWrite(f, data.data() + at, n, &written));
+        ASSERT_EQ(written, n);
+        at += n;
+    }
+    EXPECT_EQ(FileTell(f), static_cast<int64_t>(size));
+    EXPECT_EQ(FileLength(f), static_cast<int64_t>(size));
+    EXPECT_EQ(FileClose(f), 0);
+    EXPECT_EQ(std::filesystem::file_size(NativePath("out.bin")), size);
+    EXPECT_EQ(ReadBack("out.bin"), data);
+}
+
+TEST_P(FileLayer, RewritingInsideTheFileKeepsTheRest) {
+    std::vector<uint8_t> data = Pattern(kFileBufferWindow + 1000);
+    FileContext* f = FileOpen(Path("mix.bin"), "w+");
+    ASSERT_TRUE(IsValidFile(f));
+    ASSERT_TRUE(FileWrite(f, data.data(), data.size()));
+    ASSERT_EQ(FileSeek(f, 10, 0), 10);
+    const uint8_t patch[3] = {0xAA, 0xBB, 0xCC};
+    ASSERT_TRUE(FileWrite(f, patch, 3));
+    ASSERT_EQ(FileSeek(f, 8, 0), 8);
+    uint8_t back[6] = {};
+    size_t got = 0;
+    ASSERT_TRUE(FileRead(f, back, 6, &got));
+    EXPECT_EQ(got, 6u);
+    EXPECT_EQ(back[2], 0xAA);
+    EXPECT_EQ(back[4], 0xCC);
+    EXPECT_EQ(back[5], data[13]);
+    EXPECT_EQ(FileClose(f), 0);
+    data[10] = 0xAA;
+    data[11] = 0xBB;
+    data[12] = 0xCC;
+    EXPECT_EQ(ReadBack("mix.bin"), data);
+}
+
+TEST_P(FileLayer, ReadingPastTheEnd) {
+    std::vector<uint8_t> data = Pattern(kFileBufferWindow + 17);
+    WriteFile("in.bin", std::string(data.begin(), data.end()));
+    FileContext* f = FileOpen(Path("in.bin"), "rb");
+    ASSERT_TRUE(IsValidFile(f));
+    std::vector<uint8_t> buffer(data.size() + 100);
+    size_t got = 0;
+    ASSERT_TRUE(FileRead(f, buffer.data(), buffer.size(), &got));
+    EXPECT_EQ(got, data.size());
+    buffer.resize(got);
+    EXPECT_EQ(buffer, data);
+    EXPECT_EQ(FileReadByte(f), -1);
+    EXPECT_EQ(FileTell(f), static_cast<int64_t>(data.size()));
+
+    // Item reads return whole items only.
+    ASSERT_EQ(FileSeek(f, -10, 2), static_cast<int64_t>(data.size() - 10));
+    uint32_t items[4];
+    EXPECT_EQ(FileReadItems(items, 4, 4, f), 2u);
+    EXPECT_EQ(FileReadByte(f), -1);
+    ASSERT_EQ(FileSeek(f, -1, 1), static_cast<int64_t>(data.size() - 1));
+    EXPECT_EQ(FileReadByte(f), data.back());
+    EXPECT_EQ(FileClose(f), 0);
+}
+
+TEST_P(FileLayer, SeekBeforeTheStartOrPastTheEndFails) {
+    WriteFile("s.bin", "0123456789");
+    FileContext* f = FileOpen(Path("s.bin"), "rb");
+    ASSERT_TRUE(IsValidFile(f));
+    ASSERT_EQ(FileSeek(f, 4, 0), 4);
+    EXPECT_EQ(FileSeek(f, -1, 0), -1);
+    EXPECT_EQ(State().LastSystemError, SYSERR_NEGATIVE_SEEK);
+    EXPECT_EQ(FileSeek(f, -5, 1), -1);
+    EXPECT_EQ(State().LastSystemError, SYSERR_NEGATIVE_SEEK);
+    EXPECT_EQ(FileTell(f), 4);  // a failed seek leaves the position
+    EXPECT_EQ(FileSeek(f, 11, 0), -1);
+    EXPECT_EQ(State().LastSystemError, SYSERR_INVALID_PARAMETER);
+    EXPECT_EQ(FileSeek(f, 0, 2), 10);
+    EXPECT_EQ(FileReadByte(f), -1);
+    EXPECT_EQ(FileClose(f), 0);
+}
+
+TEST_P(FileLayer, ArgumentErrorsStoreTheSystemError) {
+    WriteFile("a.bin", "abc");
+    FileContext* r = FileOpen(Path("a.bin"), "rb");
+    ASSERT_TRUE(IsValidFile(r));
+    State().LastSystemError = 0;
+    EXPECT_FALSE(FileWrite(r, "x", 1));  // no write access
+    EXPECT_EQ(State().LastSystemError, SYSERR_INVALID_PARAMETER);
+    FileContext* w = FileOpen(Path("b.bin"), "wb");
+    ASSERT_TRUE(IsValidFile(w));
+    char c;
+    State().LastSystemError = 0;
+    EXPECT_FALSE(FileRead(w, &c, 1));  // no read access
+    EXPECT_EQ(State().LastSystemError, SYSERR_INVALID_PARAMETER);
+    EXPECT_EQ(FileClose(w), 0);
+    EXPECT_EQ(FileClose(w), -1);  // already closed: not a context any more
+    EXPECT_EQ(FileReadByte(nullptr), -1);
+    EXPECT_EQ(FileSeek(InvalidFile(), 0, 0), -1);
+    EXPECT_EQ(FileOpen("", "rb"), InvalidFile());
+    EXPECT_EQ(FileOpen(Path("a.bin"), ""), InvalidFile());
+    EXPECT_EQ(State().LastSystemError, SYSERR_INVALID_PARAMETER);
+    EXPECT_EQ(FileOpen(Path("missing.bin"), "rb"), InvalidFile());
+    EXPECT_EQ(State().LastSystemError, 2u);  // file not found
+    EXPECT_EQ(FileClose(r), 0);
+}
+
+TEST_P(FileLayer, ContextsLeftOpenAreClosedWhenTheCallLeaves) {
+    WriteFile("keep.bin", "k");
+    FileContext* kept = nullptr;
+    {
+        CallFrame frame;
+        ASSERT_EQ(frame.enter(), 0);
+        frame.run([&] {
+            FileContext* f = FileOpen(Path("left.bin"), "w+");
+            EXPECT_TRUE(IsValidFile(f));
+            EXPECT_TRUE(FileWrite(f, "left open", 9));
+            kept = FileOpen(Path("keep.bin"), "rb");  // an archive kept open between calls
+            EXPECT_TRUE(IsValidFile(kept));
+            FileKeepOpen(kept);
+            return 0;
+        });
+        EXPECT_EQ(OpenFileCount(), 2u);
+    }
+    EXPECT_EQ(OpenFileCount(), 1u);  // the kept one survives
+    EXPECT_EQ(ReadBack("left.bin").size(), 9u);  // flushed and cut to size on the way out
+    EXPECT_EQ(FileReadByte(kept), 'k');
+    EXPECT_EQ(FileClose(kept), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferedAndMapped, FileLayer, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Mapped" : "Buffered"; });
+
+}  // namespace
+}  // namespace kelt
