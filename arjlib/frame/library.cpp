@@ -53,6 +53,14 @@ bool LibraryLoad() {
     s.CursorMode = true;
     s.CursorInterval = 80;
     s.NotifyKind = NOTIFY_KIND_EX;
+    s.EnumCallback = nullptr;
+    s.EnumRecord = nullptr;
+    s.EnumKind = ENUM_KIND;
+    s.EnumActive = false;
+    s.EnumLevel = 0;
+    s.CodePage = 0;
+    s.WideCall = false;
+    s.Options.Reset();
     Settings().load();
     s.NotifyMessage = qor::platform::RegisterWindowMessage("wm_arcextract");
     s.Loaded = true;
