@@ -21,6 +21,7 @@
 #include "services/file_layer.h"
 #include "services/language.h"
 #include "services/path_forms.h"
+#include "services/questions.h"
 
 namespace kelt {
 namespace {
@@ -322,11 +323,7 @@ private:
 
 std::optional<std::string> MemberExtraction::AskNewName() {
     if (o_.YesNewName || !o_.MessageBoxes) return std::nullopt;
-    Questions& q = CurrentQuestions();
-    if (q.messageBox(MessageText(Msg::EnterNewName), MessageText(Msg::ChangeNameCaption),
-                     qor::platform::MB_YESNO | qor::platform::MB_ICONQUESTION) != IDYES)
-        return std::nullopt;
-    auto name = q.newName(DirOf(output_));
+    auto name = CurrentQuestions().newName(output_);
     if (!name || name->empty()) return std::nullopt;
     std::string n = *name;
     std::replace(n.begin(), n.end(), '/', '\\');
@@ -406,13 +403,16 @@ bool MemberExtraction::HandleInvalidPath() {
     if (o_.MessageBoxes && CommandLetter() != 'T' && !cmd_.UserCancelled && cmd_.PathQuestions == 1) {
         Answer a = CurrentQuestions().invalidPath(working_);
         if (a == Answer::Yes) {
-            auto name = CurrentQuestions().newName(DirOf(output_));
+            qor::platform::FileChooserRequest r;
+            r.owner = State().DialogParent;
+            r.filter = "*.*|*.*";
+            r.initialDirectory = DirOf(output_);
+            auto name = qor::platform::Ui().saveFile(r);
             if (name && !name->empty()) {
                 output_ = *name;
                 std::replace(output_.begin(), output_.end(), '/', '\\');
                 return true;
             }
-            if (!name) cmd_.UserCancelled = true;
         } else if (a == Answer::NoAll) {
             cmd_.PathQuestions = 0;
         } else if (a == Answer::Cancel) {
@@ -802,20 +802,17 @@ bool SupportCheck(MemberSource& src, const MemberView& m) {
     return false;
 }
 
+// The archive is closed on every way out. A partly written output file is
+// closed and deleted by the fatal-error clean-up, which runs at the
+// unwinding point after this guard is gone, so that action stays registered.
 struct SourceGuard {
     std::unique_ptr<MemberSource> src;
-    int cleanup = 0;
-    int outputCleanup = 0;
     SourceGuard() : src(MakeMemberSource()) {
-        MemberSource* raw = src.get();
-        cleanup = RegisterFatalCleanup(CleanupStage::ArchiveFile, "execute_cmd:archive", [raw] { raw->Close(); });
-        outputCleanup = RegisterFatalCleanup(CleanupStage::OutputFile, "execute_cmd:output", [] { CloseAndDeleteOutput(); });
+        static const int outputCleanup =
+            RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(); });
+        (void)outputCleanup;
     }
-    ~SourceGuard() {
-        UnregisterFatalCleanup(cleanup);
-        UnregisterFatalCleanup(outputCleanup);
-        src->Close();
-    }
+    ~SourceGuard() { src->Close(); }
 };
 
 
@@ -868,15 +865,7 @@ int execute_cmd(const std::string& archivePath) {
         Say(LE());
         if (o.ShowComment && !o.NameOnlyText && !main.comment.empty()) Say(main.comment);
     }
-    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty() && o.MessageBoxes) {
-        std::string text;
-        for (char ch : main.comment) {
-            if (ch == '\n') text += "\r\n";
-            else text.push_back(ch);
-            if (text.size() >= 2148) break;
-        }
-        CurrentQuestions().messageBox(text, "Comment", qor::platform::MB_OK);
-    }
+    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty()) ShowArchiveComment(main.comment);
     const bool listing = c == 'L' || c == 'V';
     ListingLayout layout{o.ShortListing != 0, c == 'V', LE()};
     ListingTotals totals;

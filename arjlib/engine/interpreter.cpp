@@ -20,6 +20,7 @@
 #include "services/file_layer.h"
 #include "services/language.h"
 #include "services/path_forms.h"
+#include "services/questions.h"
 #include "services/settings.h"
 
 namespace kelt {
@@ -272,29 +273,7 @@ int RunArchives() {
         if (o.MultiVolume && cmd.lastHeaderContinues) {
             int number = 0;
             std::string vol = NextVolumeName(current, &number);
-            bool take = false;
-            for (;;) {
-                if (vol.empty()) break;
-                if (o.YesNextVolume && qor::platform::FileExists(vol)) {
-                    take = true;
-                    break;
-                }
-                char text[256];
-                std::snprintf(text, sizeof text, MessageText(Msg::NextVolumeQuestion), number);
-                int r = CurrentQuestions().messageBox(text, MessageText(Msg::MultiVolumeCaption),
-                                                      qor::platform::MB_YESNO | qor::platform::MB_ICONQUESTION);
-                if (r != qor::platform::IDYES) break;
-                if (qor::platform::FileExists(vol)) {
-                    take = true;
-                    break;
-                }
-            }
-            if (!take) {
-                char text[256];
-                std::snprintf(text, sizeof text, MessageText(Msg::CancelMultiVolume), LineEnd());
-                OutputAppend(text);
-                break;
-            }
+            if (vol.empty() || AskNextVolume(vol, number, true) != kAnswerYes) break;
             current = vol;
             followingVolume = true;
             continue;

@@ -1,10 +1,11 @@
 #include "engine/questions.h"
 
-#include <cstdio>
-
 #include "frame/state.h"
 #include "qor/platform/ui.h"
 #include "services/language.h"
+#include "services/questions.h"
+
+#include <cstdio>
 
 namespace kelt {
 namespace {
@@ -20,52 +21,56 @@ int Box(const std::string& text, const std::string& caption, unsigned flags) {
     return Ui().messageBox(r);
 }
 
-std::string Fill(const char* fmt, const std::string& a, const std::string& b = std::string()) {
-    char buf[2048];
-    std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
-    return buf;
-}
-
-Answer FromYesNoCancel(int r) {
-    if (r == IDYES) return Answer::Yes;
-    if (r == IDNO) return Answer::No;
-    return Answer::Cancel;
-}
-
+// The dialogs of the services, their remembered "all" answers and cancel
+// flag turned into one answer.
 Questions Defaults() {
     Questions q;
     q.overwrite = [](const std::string& output, const std::string& memberTime, const std::string& diskTime) {
-        std::string text = "ARJ : " + memberTime + ", DISK : " + diskTime + "\r\n" +
-                           Fill(MessageText(Msg::OverwriteQuestion), output, "\r\n");
-        return FromYesNoCancel(Box(text, "KELT32", MB_YESNOCANCEL | MB_ICONQUESTION));
+        char question[1200];
+        std::snprintf(question, sizeof question, MessageText(Msg::OverwriteQuestion), output.c_str(), "\r\n");
+        std::string text = "ARJ : " + memberTime + ", " + "DISK : " + diskTime + "\r\n" + question;
+        const bool before = Options().YesOverwrite != 0;
+        if (AskOverwrite(text) == kAnswerYes) return !before && Options().YesOverwrite ? Answer::YesAll : Answer::Yes;
+        return Answers().overwriteSkipAll ? Answer::NoAll : Answer::No;
     };
-    q.readOnly = [](const std::string& output, unsigned) {
-        return FromYesNoCancel(
-            Box(Fill(MessageText(Msg::ReadOnlyQuestion), output, "\r\n"), "KELT32", MB_YESNOCANCEL | MB_ICONQUESTION));
+    q.readOnly = [](const std::string& output, unsigned attributes) {
+        const int before = Options().YesReadOnly;
+        if (AskReadOnly(output, attributes) == kAnswerYes)
+            return before != 1 && Options().YesReadOnly == 1 ? Answer::YesAll : Answer::Yes;
+        return before != 2 && Options().YesReadOnly == 2 ? Answer::NoAll : Answer::No;
     };
     q.createDirectory = [](const std::string& output) {
-        return FromYesNoCancel(
-            Box(Fill(MessageText(Msg::CreateDirQuestion), output), "KELT32", MB_YESNOCANCEL | MB_ICONQUESTION));
+        const bool before = Options().YesCreateDir != 0;
+        Answers().cancel = false;
+        if (AskCreateDirectory(output) == kAnswerYes)
+            return !before && Options().YesCreateDir ? Answer::YesAll : Answer::Yes;
+        return Answers().cancel ? Answer::Cancel : Answer::No;
     };
     q.invalidPath = [](const std::string& name) {
-        return FromYesNoCancel(Box(Fill(MessageText(Msg::InvalidPathQuestion), name), "KELT32",
-                                   MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+        Answers().cancel = false;
+        if (AskInvalidPath(name) == kAnswerYes) return Answer::Yes;
+        if (Answers().cancel) return Answer::Cancel;
+        return Answers().invalidPathSkipAll ? Answer::NoAll : Answer::No;
     };
     q.absolutePath = [] {
-        return FromYesNoCancel(Box(MessageText(Msg::AbsolutePathQuestion), "KELT32", MB_YESNOCANCEL | MB_ICONQUESTION));
+        Answers().cancel = false;
+        AskAbsolutePath();
+        if (Answers().cancel) return Answer::Cancel;
+        switch (Answers().absolutePath) {
+        case AbsolutePathAnswer::Relative: return Answer::Yes;
+        case AbsolutePathAnswer::Absolute: return Answer::Other;
+        case AbsolutePathAnswer::Invalid: return Answer::Invalid;
+        default: return Answer::Cancel;
+        }
     };
     q.executable = [](const std::string& name) {
-        return FromYesNoCancel(Box(Fill(MessageText(Msg::ExecutableQuestion), name), "KELT32",
-                                   MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+        Answers().cancel = false;
+        if (AskExecutable(name) == kAnswerYes) return Options().ExecCheck == 0 ? Answer::YesAll : Answer::Yes;
+        if (Answers().cancel) return Answer::Cancel;
+        return Answers().executableSkipAll ? Answer::NoAll : Answer::No;
     };
     q.messageBox = Box;
-    q.newName = [](const std::string& directory) {
-        FileChooserRequest r;
-        r.owner = State().DialogParent;
-        r.filter = "*.*|*.*";
-        r.initialDirectory = directory;
-        return Ui().saveFile(r);
-    };
+    q.newName = [](const std::string& outputPath) { return AskNewFileName(outputPath); };
     return q;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The questions the extraction pipeline asks, reduced to their answers.
-// Each is a replaceable function so the dialogs of the user interface can
-// stand behind them; the defaults ask through message boxes of the
-// installed user-interface service.
+// The defaults are the dialogs of the services (which keep the "all"
+// answers of a command); each function can be replaced.
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,8 +29,9 @@ struct Questions {
     std::function<Answer(const std::string& workingName)> executable;
     // Yes/no/cancel message boxes: returns 6, 7 or 2.
     std::function<int(const std::string& text, const std::string& caption, unsigned flags)> messageBox;
-    // The save-file dialog for a new output name, starting in `directory`.
-    std::function<std::optional<std::string>(const std::string& directory)> newName;
+    // "Enter new filename?" and then the save-file dialog for a new name of
+    // `outputPath`; nothing when declined (or YesNewName is set).
+    std::function<std::optional<std::string>(const std::string& outputPath)> newName;
 };
 
 // The questions in use (defaults installed on first use).
