@@ -1,0 +1,89 @@
+// qorunpack --console as a script would run it, without a display: the
+// messages of an unknown format, and of a format whose library is missing
+// from an empty somelibs folder beside the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunProgram(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class QorunpackConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path built = fs::path(QOR_BIN_DIR) / "qorunpack";
+        if (!fs::exists(built)) GTEST_SKIP() << "qorunpack is not built in " << QOR_BIN_DIR;
+        fs::create_directories(QOR_TEST_TMP);
+        std::string pattern = std::string(QOR_TEST_TMP) + "/e2e-qorunpack.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        // A copy of the program with an empty somelibs beside it; its
+        // platform library is found through ../lib as in the build tree.
+        fs::create_directories(root_ / "bin" / "somelibs");
+        fs::copy_file(built, root_ / "bin" / "qorunpack");
+        fs::create_symlink(fs::canonical(fs::path(QOR_BIN_DIR) / ".." / "lib"), root_ / "lib");
+        fs::create_directories(root_ / "dest");
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+    ProgramRun Unpack(const std::string& archive) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QOR_SHELL_OPEN=true '" +
+                                    (root_ / "bin" / "qorunpack").string() + "' --console '" + archive +
+                                    "' '" + (root_ / "dest").string() + "' </dev/null 2>&1";
+        return RunProgram(command);
+    }
+    // Position of `text` in `output` after `from`, or npos.
+    static std::size_t After(const std::string& output, const std::string& text, std::size_t from) {
+        return from == std::string::npos ? std::string::npos : output.find(text, from);
+    }
+    fs::path root_;
+};
+
+TEST_F(QorunpackConsole, UnknownFormatThenFailureNamingTheArchive) {
+    const std::string archive = (root_ / "some.unknown").string();
+    const ProgramRun run = Unpack(archive);
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::size_t at = After(run.output, "Не пойму, что за формат файла?", 0);
+    at = After(run.output, "Не удалось распаковать файл: ", at);
+    at = After(run.output, archive, at);
+    EXPECT_NE(at, std::string::npos) << run.output;
+}
+
+TEST_F(QorunpackConsole, MissingLibraryShowsFourPanicBoxesInOrder) {
+    const std::string archive = (root_ / "a.lzh").string();
+    const ProgramRun run = Unpack(archive);
+    EXPECT_EQ(run.status, 1) << run.output;
+    std::size_t at = 0;
+    for (const char* text : {"MorlOpenArchive: LHA.DLL not loaded.", "MorlFindFirst: LHA.DLL not loaded.",
+                             "MorlCloseArchive: LHA.DLL not loaded.", "Morl: LHA.DLL not loaded.",
+                             "Не удалось распаковать файл: "}) {
+        at = After(run.output, text, at);
+        EXPECT_NE(at, std::string::npos) << text << "\n" << run.output;
+    }
+    EXPECT_NE(After(run.output, archive, at), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The common-archiver bindings against stand-in libraries that record their
+// calls: command lines, call order, stubs for missing names, pre-delete of
+// the target and the OEM-to-UTF-8 rename of the ARJ member.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bindings/Kelt32.h"
+#include "bindings/archiver_binding.h"
+#include "bindings/bga32.h"
+#include "bindings/morl32.h"
+#include "bindings/tar32.h"
+#include "bindings/unyz1.h"
+#include "qor/platform/ui.h"
+#include "unpacker/shell/testutil/scratch.h"
+
+namespace qor::bindings {
+namespace {
+
+using testutil::ReadFile;
+using testutil::ReadLines;
+using testutil::WriteFile;
+
+// Names arrive in code page 866 in the OEM tests; set before anything reads it.
+const bool kOemCodePageSet = (setenv("QOR_OEMCP", "866", 1), true);
+
+constexpr platform::HWND kOwner = 4242;
+
+class ArchiverBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kOemCodePageSet);
+        dir_ = testutil::MakeScratchDir();
+        ASSERT_FALSE(dir_.empty());
+        dest_ = dir_ + "/out dir";
+        std::filesystem::create_directories(dest_);
+        log_ = dir_ + "/calls.log";
+        setenv("FAKE_ARC_LOG", log_.c_str(), 1);
+        unsetenv("FAKE_ARC_MEMBER");
+        unsetenv("FAKE_ARC_RESULT");
+        unsetenv("FAKE_ARC_WRITE");
+    }
+    void TearDown() override {
+        unsetenv("FAKE_ARC_LOG");
+        unsetenv("FAKE_ARC_MEMBER");
+        std::filesystem::remove_all(dir_);
+    }
+
+    // The module's own profile, loading the stand-in from the test folder.
+    static ArchiverProfile AtFake(ArchiverProfile profile, const std::string& file) {
+        profile.libraryPath = std::string(FAKE_ARCHIVER_DIR) + "/" + file;
+        return profile;
+    }
+    std::vector<std::string> Calls() const { return ReadLines(log_); }
+
+    testutil::ScriptedUiScope ui_;
+    std::string dir_, dest_, log_;
+};
+
+struct MemberCase {
+    const char* module;
+    ArchiverProfile (*profile)();
+    const char* file;
+    const char* commandPrefix;  // the format up to the first argument
+    bool preDeletes;
+};
+
+ArchiverProfile MorlProfile() { return morl32::Profile(); }
+ArchiverProfile KeltProfile() { return Kelt32::Profile(); }
+ArchiverProfile Yz1Profile() { return unyz1::Profile(); }
+ArchiverProfile BgaProfile() { return bga32::Profile(); }
+ArchiverProfile TarProfile() { return tar32::Profile(); }
+
+const MemberCase kMembers[] = {
+    {"morl32", MorlProfile, "MORL32.DLL", "e /mn ", true},
+    {"Kelt32", KeltProfile, "Kelt32J.DLL", "e ", true},
+    {"unyz1", Yz1Profile, "Yz1.DLL", "x -n -r -a -o ", true},
+    {"bga32", BgaProfile, "Bga32.DLL", "x -n -r -a -o ", false},
+    {"tar32", TarProfile, "tar32.DLL", "-x --display-dialog=0 --use-directory=0 ", true},
+};
+
+// Every member: the calls in order with their arguments, the exact command
+// line (quotes, trailing backslash, blanks kept inside one argument), and a
+// read-only file of the member's name deleted first by all but bga32.
+TEST_F(ArchiverBindingTest, CallsCommandLineAndPreDeletePerMember) {
+    for (const auto& member : kMembers) {
+        SCOPED_TRACE(member.module);
+        std::filesystem::remove(log_);
+        setenv("FAKE_ARC_MEMBER", "read me.txt", 1);
+        const std::string target = dest_ + "/read me.txt";
+        WriteFile(target, "old");
+        testutil::MakeReadOnly(target);
+
+        ArchiverBinding binding(AtFake(member.profile(), member.file));
+        binding.Bind();
+        ASSERT_TRUE(binding.loaded());
+        const std::string archive = dir_ + "/my arc.bin";
+        const std::string name = binding.ExtractFirst(kOwner, archive, dest_ + "\\");
+
+        EXPECT_EQ(name, "read me.txt");
+        EXPECT_EQ(ReadFile(target), "extracted");
+        const std::string expectedLine = std::string(member.commandPrefix) + "\"" + archive + "\" \"" +
+                                         dest_ + "\\\" \"read me.txt\"";
+        const std::vector<std::string> expected = {
+            "OpenArchive owner=4242 path=" + archive + " mode=0",
+            "FindFirst handle=ok pattern=*.*",
+            "CloseArchive handle=ok",
+            "Command owner=4242 line=" + expectedLine + " output=null size=0 target=" +
+                (member.preDeletes ? "absent" : "existing"),
+        };
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_TRUE(ui_.boxTexts().empty());
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(ArchiverBindingTest, EntriesResolvedOneByOne) {
+    ArchiverBinding morl(AtFake(morl32::Profile(), "MORL32.DLL"));
+    ArchiverBinding kelt(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
+    EXPECT_EQ(morl.entryCount(), 41u);
+    EXPECT_EQ(kelt.entryCount(), 43u);
+    morl.Bind();
+    // The stand-in lacks most names; those it has are bound all the same.
+    EXPECT_TRUE(morl.isBound("GetVersion"));
+    EXPECT_FALSE(morl.isBound("GetSubVersion"));
+    EXPECT_TRUE(morl.isBound("OpenArchive"));
+    EXPECT_TRUE(morl.isBound(""));
+    EXPECT_TRUE(morl.isBound("CloseArchive"));
+    morl.Release();
+    EXPECT_FALSE(morl.isBound("OpenArchive"));
+}
+
+// Without its library every member shows four "PANIC!!" boxes, in call
+// order, and reports nothing extracted.
+TEST_F(ArchiverBindingTest, MissingLibraryShowsFourPanicBoxes) {
+    struct Case { ArchiverProfile (*profile)(); const char* prefix; const char* suffix; };
+    const Case cases[] = {
+        {MorlProfile, "Morl", ": LHA.DLL not loaded."},
+        {KeltProfile, "Kelt", ": Kelt.DLL not loaded."},
+        {Yz1Profile, "Yz1", ": YZ!.DLL not loaded."},
+        {BgaProfile, "Bga", ": BGA.DLL not loaded."},
+        {TarProfile, "Tar", ": TAR32.DLL not loaded."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        ui_.ui().clear();
+        ArchiverProfile profile = c.profile();
+        profile.libraryPath = dir_ + "/absent/" + profile.prefix + ".DLL";
+        ArchiverBinding binding(profile);
+        binding.Bind();
+        EXPECT_FALSE(binding.loaded());
+        EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.bin", dest_ + "\\"), "");
+        const std::string p = c.prefix;
+        EXPECT_EQ(ui_.boxTexts(), (std::vector<std::string>{p + "OpenArchive" + c.suffix,
+                                                            p + "FindFirst" + c.suffix,
+                                                            p + "CloseArchive" + c.suffix, p + c.suffix}));
+        for (const auto& e : ui_.ui().events()) {
+            EXPECT_EQ(e.title, "PANIC!!");
+            EXPECT_EQ(e.flags, platform::MB_OK | platform::MB_ICONSTOP);
+        }
+    }
+}
+
+// A library without FindFirst: only that call shows a box; with no member
+// name the command runs with an empty third argument and nothing counts as
+// extracted even though the command answers 0.
+TEST_F(ArchiverBindingTest, SingleMissingEntryShowsOnlyItsBox) {
+    ArchiverBinding binding(AtFake(morl32::Profile(), "partial/MORL32.DLL"));
+    binding.Bind();
+    ASSERT_TRUE(binding.loaded());
+    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\"), "");
+    EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{"MorlFindFirst: LHA.DLL not loaded."});
+    const auto calls = Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2], "Command owner=4242 line=e /mn \"" + dir_ + "/a.lzh\" \"" + dest_ +
+                            "\\\" \"\" output=null size=0 target=absent");
+    EXPECT_TRUE(std::filesystem::is_directory(dest_));
+}
+
+TEST_F(ArchiverBindingTest, NonZeroCommandResultIsFailureWithoutMessage) {
+    setenv("FAKE_ARC_RESULT", "32779", 1);
+    ArchiverBinding binding(AtFake(tar32::Profile(), "tar32.DLL"));
+    binding.Bind();
+    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.tar", dest_ + "\\"), "");
+    EXPECT_TRUE(ui_.boxTexts().empty());
+    unsetenv("FAKE_ARC_RESULT");
+}
+
+// The ARJ member's stored name is in the OEM code page (866 here): the file
+// ends up under its UTF-8 name, replacing an older read-only file of that
+// name; a plain ASCII name is left as the library wrote it.
+TEST_F(ArchiverBindingTest, KeltRenamesOemNameToUtf8) {
+    const std::string oemName = "\x8f\xe0\xa8\xa2\xa5\xe2.txt";  // "Привет.txt" in 866
+    const std::string utf8Name = "Привет.txt";
+    setenv("FAKE_ARC_MEMBER", oemName.c_str(), 1);
+    WriteFile(dest_ + "/" + utf8Name, "old");
+    testutil::MakeReadOnly(dest_ + "/" + utf8Name);
+
+    ArchiverBinding binding(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
+    binding.Bind();
+    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.arj", dest_ + "\\"), utf8Name);
+    EXPECT_EQ(ReadFile(dest_ + "/" + utf8Name), "extracted");
+    EXPECT_FALSE(std::filesystem::exists(dest_ + "/" + oemName));
+
+    // The other members report the stored name as it is.
+    std::filesystem::remove(dest_ + "/" + utf8Name);
+    ArchiverBinding morl(AtFake(morl32::Profile(), "MORL32.DLL"));
+    morl.Bind();
+    EXPECT_EQ(morl.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\"), oemName);
+    EXPECT_TRUE(std::filesystem::exists(dest_ + "/" + oemName));
+
+    setenv("FAKE_ARC_MEMBER", "README.TXT", 1);
+    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/b.arj", dest_ + "\\"), "README.TXT");
+    EXPECT_EQ(ReadFile(dest_ + "/README.TXT"), "extracted");
+}
+
+// A stored name that leaves the destination is never used to delete a file
+// outside it.
+TEST_F(ArchiverBindingTest, NameOutsideDestinationIsNotPreDeleted) {
+    setenv("FAKE_ARC_MEMBER", "../keep.txt", 1);
+    setenv("FAKE_ARC_WRITE", "0", 1);
+    WriteFile(dir_ + "/keep.txt", "keep");
+    ArchiverBinding binding(AtFake(morl32::Profile(), "MORL32.DLL"));
+    binding.Bind();
+    binding.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\");
+    EXPECT_EQ(ReadFile(dir_ + "/keep.txt"), "keep");
+    unsetenv("FAKE_ARC_WRITE");
+}
+
+TEST(ArchiverHelpers, CommandLineTakesTextsAsTheyAre) {
+    EXPECT_EQ(FormatCommandLine("e \"%s\" \"%s\" \"%s\"", "C:\\a b.arj", "D:\\out\\", "100%s.txt"),
+              "e \"C:\\a b.arj\" \"D:\\out\\\" \"100%s.txt\"");
+}
+
+TEST(ArchiverHelpers, ContainedNames) {
+    struct Case { const char* name; bool contained; };
+    const Case cases[] = {
+        {"a.txt", true}, {"dir\\a.txt", true}, {"..a", true}, {"", false}, {"..", false},
+        {"..\\a", false}, {"a/../b", false}, {"\\a", false}, {"/etc/passwd", false}, {"C:a", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
+}
+
+TEST(ArchiverHelpers, MemberRecordNameStopsAtFieldEnd) {
+    MemberRecord record;
+    EXPECT_EQ(record.FileName(), "");
+    std::fill(record.data(), record.data() + MemberRecordLayout::kSize, 'x');
+    EXPECT_EQ(record.FileName(), std::string(MemberRecordLayout::kFileNameSize, 'x'));
+    record.data()[26 + 3] = 0;
+    EXPECT_EQ(record.FileName(), "xxx");
+}
+
+}  // namespace
+}  // namespace qor::bindings

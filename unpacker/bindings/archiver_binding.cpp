@@ -1,0 +1,177 @@
+#include "bindings/archiver_binding.h"
+
+#include <utility>
+
+#include "qor/platform/codepage.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/ui.h"
+
+namespace qor::bindings {
+namespace {
+
+using CommandFn = int (*)(HWND, const char*, char*, uint32_t);
+using OpenArchiveFn = void* (*)(HWND, const char*, uint32_t);
+using FindFirstFn = int (*)(void*, const char*, void*);
+using CloseArchiveFn = int (*)(void*);
+
+constexpr std::string_view kCommandEntry = "";
+
+}  // namespace
+
+const std::vector<ArchiverEntry>& CommonArchiverEntries() {
+    static const std::vector<ArchiverEntry> entries = {
+        {"GetVersion", 0},        {"GetSubVersion", 0},       {"GetRunning", 0},
+        {"GetBackGroundMode", 0}, {"SetBackGroundMode", 1},   {"GetCursorMode", 0},
+        {"SetCursorMode", 1},     {"GetCursorInterval", 0},   {"SetCursorInterval", 1},
+        {"", 4},                  {"CheckArchive", 2},        {"ConfigDialog", 3},
+        {"GetFileCount", 1},      {"OpenArchive", 3},         {"CloseArchive", 1},
+        {"FindFirst", 3},         {"FindNext", 2},            {"GetArcFileName", 3},
+        {"GetArcFileSize", 1},    {"GetArcOriginalSize", 1},  {"GetArcCompressedSize", 1},
+        {"GetArcRatio", 1},       {"GetArcDate", 1},          {"GetArcTime", 1},
+        {"GetArcOSType", 1},      {"GetFileName", 3},         {"GetMethod", 3},
+        {"GetOriginalSize", 1},   {"GetCompressedSize", 1},   {"GetRatio", 1},
+        {"GetDate", 1},           {"GetTime", 1},             {"GetWriteTime", 1},
+        {"GetAccessTime", 1},     {"GetCreateTime", 1},       {"GetCRC", 1},
+        {"GetAttribute", 1},      {"GetOSType", 1},           {"QueryFunctionList", 1},
+        {"SetOwnerWindow", 1},    {"ClearOwnerWindow", 0},
+    };
+    return entries;
+}
+
+std::string FormatCommandLine(std::string_view format, std::string_view archive,
+                              std::string_view dest, std::string_view member) {
+    const std::string_view args[] = {archive, dest, member};
+    std::string line;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && next < 3) {
+            line += args[next++];
+            ++i;
+        } else {
+            line += format[i];
+        }
+    }
+    return line;
+}
+
+bool IsContainedName(std::string_view name) {
+    if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+    if (name.size() >= 2 && name[1] == ':') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+ArchiverBinding::ArchiverBinding(ArchiverProfile profile) : profile_(std::move(profile)) {
+    for (const auto& entry : CommonArchiverEntries())
+        slots_.push_back({profile_.prefix + std::string(entry.suffix), nullptr});
+    for (const auto& entry : profile_.extraEntries)
+        slots_.push_back({profile_.prefix + std::string(entry.suffix), nullptr});
+}
+
+ArchiverBinding::~ArchiverBinding() { Release(); }
+
+void ArchiverBinding::Bind() {
+    Release();
+    library_ = platform::LoadLibrary(profile_.libraryPath);
+    if (!library_) return;
+    // One by one: a missing name keeps its stub and does not stop the rest.
+    for (auto& slot : slots_) slot.address = platform::GetProcAddress(library_, slot.name.c_str());
+}
+
+void ArchiverBinding::Release() {
+    for (auto& slot : slots_) slot.address = nullptr;
+    if (library_) platform::FreeLibrary(library_);
+    library_ = nullptr;
+}
+
+void* ArchiverBinding::Resolved(std::string_view suffix) const {
+    const std::string name = profile_.prefix + std::string(suffix);
+    for (const auto& slot : slots_)
+        if (slot.name == name) return slot.address;
+    return nullptr;
+}
+
+bool ArchiverBinding::isBound(std::string_view suffix) const { return Resolved(suffix) != nullptr; }
+
+int ArchiverBinding::NotLoadedStub(std::string_view suffix) const {
+    platform::MessageBoxRequest box;
+    box.owner = 0;
+    box.text = profile_.prefix + std::string(suffix) + profile_.stubSuffix + ".";
+    box.caption = "PANIC!!";
+    box.flags = platform::MB_OK | platform::MB_ICONSTOP;
+    platform::Ui().messageBox(box);
+    return 0;
+}
+
+ArchiverBinding::ArchiveHandle ArchiverBinding::OpenArchive(HWND owner, const std::string& path,
+                                                            uint32_t mode) {
+    auto fn = reinterpret_cast<OpenArchiveFn>(Resolved("OpenArchive"));
+    if (!fn) return reinterpret_cast<ArchiveHandle>(static_cast<uintptr_t>(NotLoadedStub("OpenArchive")));
+    return fn(owner, path.c_str(), mode);
+}
+
+int ArchiverBinding::FindFirst(ArchiveHandle archive, const char* pattern, MemberRecord& record) {
+    auto fn = reinterpret_cast<FindFirstFn>(Resolved("FindFirst"));
+    if (!fn) return NotLoadedStub("FindFirst");
+    return fn(archive, pattern, record.data());
+}
+
+int ArchiverBinding::CloseArchive(ArchiveHandle archive) {
+    auto fn = reinterpret_cast<CloseArchiveFn>(Resolved("CloseArchive"));
+    if (!fn) return NotLoadedStub("CloseArchive");
+    return fn(archive);
+}
+
+int ArchiverBinding::Command(HWND owner, const std::string& commandLine, char* output,
+                             uint32_t outputSize) {
+    auto fn = reinterpret_cast<CommandFn>(Resolved(kCommandEntry));
+    if (!fn) return NotLoadedStub(kCommandEntry);
+    return fn(owner, commandLine.c_str(), output, outputSize);
+}
+
+void ArchiverBinding::RemoveTarget(const std::string& path) const {
+    if (!platform::FileExists(path)) return;
+    const uint32_t attributes = platform::GetFileAttributes(path);
+    if (attributes != platform::INVALID_FILE_ATTRIBUTES &&
+        (attributes & platform::FILE_ATTRIBUTE_READONLY))
+        platform::SetFileAttributes(path, attributes & ~platform::FILE_ATTRIBUTE_READONLY);
+    platform::DeleteFile(path);
+}
+
+std::string ArchiverBinding::ExtractFirst(HWND owner, const std::string& archive,
+                                          const std::string& dest) {
+    // The results of opening, searching and closing are not examined: a
+    // failure leaves the name empty, and an empty name never succeeds.
+    ArchiveHandle handle = OpenArchive(owner, archive, 0);
+    MemberRecord record;
+    FindFirst(handle, "*.*", record);
+    CloseArchive(handle);
+    const std::string stored = record.FileName();
+
+    // Only a name that stays inside the destination is ever deleted or
+    // renamed there.
+    const bool contained = IsContainedName(stored);
+    if (profile_.preDelete && contained) RemoveTarget(dest + stored);
+
+    const std::string commandLine = FormatCommandLine(profile_.commandFormat, archive, dest, stored);
+    if (Command(owner, commandLine, nullptr, 0) != 0) return {};
+    if (stored.empty()) return {};
+    if (!profile_.oemRename) return stored;
+
+    // The library wrote the file under the stored (OEM) name; give it the
+    // name in the ANSI code page, replacing an older file of that name.
+    const std::string converted = platform::OemToUtf8(stored).value_or(stored);
+    if (converted != stored && contained) {
+        RemoveTarget(dest + converted);
+        platform::MoveFile(dest + stored, dest + converted);
+    }
+    return converted;
+}
+
+}  // namespace qor::bindings

@@ -1,0 +1,95 @@
+#pragma once
+// One binding to a library of the common archiver API family: the library
+// is loaded by path, every entry point resolved by name (prefix + suffix),
+// and a missing one answers with a "PANIC!!" box instead of crashing. Its
+// one job for the unpacker is ExtractFirst: extract an archive's first
+// member into a folder and report that member's name.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bindings/member_record.h"
+#include "qor/platform/process.h"
+#include "qor/platform/window.h"
+
+namespace qor::bindings {
+
+using platform::HWND;
+
+// An entry point: suffix after the prefix ("" is the command entry) and the
+// number of 32-bit arguments it takes.
+struct ArchiverEntry {
+    std::string_view suffix;
+    int argumentCount;
+};
+// The 41 entries every member resolves, in resolution order.
+const std::vector<ArchiverEntry>& CommonArchiverEntries();
+
+// What differs between the members of the family.
+struct ArchiverProfile {
+    std::string module;         // binding module name, e.g. "morl32"
+    std::string libraryPath;    // e.g. "somelibs\\MORL32.DLL", beside the program
+    std::string prefix;         // e.g. "Morl"
+    std::string stubSuffix;     // e.g. ": LHA.DLL not loaded"
+    std::string commandFormat;  // three "%s": archive, destination, member
+    bool preDelete = true;      // delete an existing target before extracting
+    bool oemRename = false;     // member names come in the OEM code page
+    std::vector<ArchiverEntry> extraEntries;  // resolved after the common ones
+};
+
+// Replaces the three "%s" of `format`, in order, by the texts as they are.
+std::string FormatCommandLine(std::string_view format, std::string_view archive,
+                              std::string_view dest, std::string_view member);
+
+class ArchiverBinding {
+public:
+    using ArchiveHandle = void*;
+
+    explicit ArchiverBinding(ArchiverProfile profile);
+    ~ArchiverBinding();
+    ArchiverBinding(const ArchiverBinding&) = delete;
+    ArchiverBinding& operator=(const ArchiverBinding&) = delete;
+
+    // Loads the library and resolves every entry; whatever is missing keeps
+    // its stub. Binding again first releases.
+    void Bind();
+    void Release();
+
+    const ArchiverProfile& profile() const { return profile_; }
+    bool loaded() const { return library_ != nullptr; }
+    std::size_t entryCount() const { return slots_.size(); }
+    bool isBound(std::string_view suffix) const;
+
+    // The four entries the unpacker calls. A missing one shows its stub box
+    // and answers 0.
+    ArchiveHandle OpenArchive(HWND owner, const std::string& path, uint32_t mode);
+    int FindFirst(ArchiveHandle archive, const char* pattern, MemberRecord& record);
+    int CloseArchive(ArchiveHandle archive);
+    int Command(HWND owner, const std::string& commandLine, char* output, uint32_t outputSize);
+
+    // Extracts the archive's first member into `dest` (which ends in a
+    // backslash); returns its name relative to `dest`, empty on failure.
+    std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest);
+
+private:
+    struct Slot {
+        std::string name;  // full name: prefix + suffix
+        void* address = nullptr;
+    };
+    void* Resolved(std::string_view suffix) const;
+    // Shows "<name><stub suffix>." under "PANIC!!" and answers 0.
+    int NotLoadedStub(std::string_view suffix) const;
+    void RemoveTarget(const std::string& path) const;
+
+    ArchiverProfile profile_;
+    platform::LibraryHandle library_ = nullptr;
+    std::vector<Slot> slots_;
+};
+
+// A member name the unpacker may join to the destination for deleting or
+// renaming: relative, with no ".." component.
+bool IsContainedName(std::string_view name);
+
+}  // namespace qor::bindings

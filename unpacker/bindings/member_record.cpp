@@ -1,0 +1,12 @@
+#include "bindings/member_record.h"
+
+namespace qor::bindings {
+
+std::string MemberRecord::FileName() const {
+    const auto* first = bytes_.data() + MemberRecordLayout::kFileNameOffset;
+    std::size_t length = 0;
+    while (length < MemberRecordLayout::kFileNameSize && first[length] != 0) ++length;
+    return std::string(reinterpret_cast<const char*>(first), length);
+}
+
+}  // namespace qor::bindings

@@ -1,0 +1,35 @@
+#pragma once
+// The 558-byte member record that FindFirst of a common-archiver library
+// fills. The unpacker reads only the stored file name; the other fields are
+// the library's business, so only the name's place is fixed here.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qor::bindings {
+
+struct MemberRecordLayout {
+    static constexpr std::size_t kSize = 558;
+    static constexpr std::size_t kFileNameOffset = 26;
+    static constexpr std::size_t kFileNameSize = 513;
+};
+static_assert(MemberRecordLayout::kFileNameOffset + MemberRecordLayout::kFileNameSize <=
+              MemberRecordLayout::kSize);
+
+// A zeroed record handed to FindFirst as raw bytes.
+class MemberRecord {
+public:
+    MemberRecord() { bytes_.fill(0); }
+    uint8_t* data() { return bytes_.data(); }
+    const uint8_t* data() const { return bytes_.data(); }
+    // The stored name: the bytes of the name field up to the first NUL, never
+    // past the field even when the library left it unterminated.
+    std::string FileName() const;
+
+private:
+    std::array<uint8_t, MemberRecordLayout::kSize> bytes_;
+};
+static_assert(sizeof(MemberRecord) == MemberRecordLayout::kSize);
+
+}  // namespace qor::bindings

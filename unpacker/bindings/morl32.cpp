@@ -1,0 +1,29 @@
+#include "bindings/morl32.h"
+
+namespace qor::bindings::morl32 {
+
+const ArchiverProfile& Profile() {
+    static const ArchiverProfile profile = [] {
+        ArchiverProfile p;
+        p.module = "morl32";
+        p.libraryPath = "somelibs\\MORL32.DLL";
+        p.prefix = "Morl";
+        p.stubSuffix = ": LHA.DLL not loaded";
+        p.commandFormat = "e /mn \"%s\" \"%s\" \"%s\"";
+        return p;
+    }();
+    return profile;
+}
+
+ArchiverBinding& Binding() {
+    static ArchiverBinding binding(Profile());
+    static const bool bound = (binding.Bind(), true);
+    (void)bound;
+    return binding;
+}
+
+std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest) {
+    return Binding().ExtractFirst(owner, archive, dest);
+}
+
+}  // namespace qor::bindings::morl32

@@ -1,0 +1,32 @@
+#pragma once
+// The engines the dispatcher can reach. Each outside binding is one
+// ExtractFirst routine; a missing one (not built yet, or its library not
+// bindable) fails only its own formats.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/components.h"
+#include "core/route_table.h"
+#include "qor/platform/window.h"
+
+namespace qor {
+
+// Extracts the first member of `archive` into `dest` (ending in a
+// backslash) and returns its name, or empty text on failure. Bindings that
+// take no owner window ignore it.
+using ExtractFirstFn = std::function<std::string(platform::HWND owner, const std::string& archive,
+                                                 const std::string& dest)>;
+
+struct Engines {
+    std::map<EngineId, ExtractFirstFn> outside;
+    ZipComponent* zip = nullptr;
+    VeskComponent* vesk = nullptr;
+    CabComponent* cab = nullptr;
+};
+
+// The program's engines: the five common-archiver bindings, bound now, and
+// every other row left for its engine to join.
+Engines DefaultEngines();
+
+}  // namespace qor

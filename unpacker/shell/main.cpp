@@ -1,0 +1,81 @@
+// qorunpack: the unpacker. Without arguments it shows its window; with
+// ARCHIVE DEST it runs the same flow with those two choices; --console puts
+// every message on the terminal and needs no display.
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dispatcher.h"
+#include "core/engines.h"
+#include "core/temp_dir.h"
+#include "core/unpack_flow.h"
+#include "qor/platform/ui.h"
+#include "qor/platform/window.h"
+#include "qor_form.h"
+#include "qt_ui.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: qorunpack [--console] [ARCHIVE DEST]\n");
+    return 2;
+}
+
+// The flow without dialogs; the exit code says whether a member came out.
+int RunFromCommandLine(qor::Engines& engines, const std::string& archive, const std::string& dest) {
+    const qor::platform::HWND owner = qor::platform::CreatePlatformWindow(
+        [](qor::platform::HWND, uint32_t, qor::platform::WPARAM, qor::platform::LPARAM)
+            -> qor::platform::LRESULT { return 0; });
+    int code = 1;
+    try {
+        code = qor::RunUnpack(engines, owner, archive, dest) == qor::FlowOutcome::Unpacked ? 0 : 1;
+    } catch (const std::exception& error) {
+        qor::ShowMessage(error.what(), qor::platform::MB_ICONSTOP);
+    }
+    qor::platform::DestroyWindow(owner);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool console = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--console") console = true;
+        else if (arg == "--help" || arg == "-h") return Usage();
+        else positional.push_back(arg);
+    }
+    if (positional.size() != 0 && positional.size() != 2) return Usage();
+
+    qor::SetTempDir(qor::GetTempDirectory());
+    int code = 0;
+    if (console) {
+        if (positional.empty()) {
+            std::fprintf(stderr, "qorunpack: --console needs ARCHIVE DEST\n");
+            return Usage();
+        }
+        qor::platform::InstallUi(qor::platform::MakeConsoleUi());
+        qor::Engines engines = qor::DefaultEngines();
+        code = RunFromCommandLine(engines, positional[0], positional[1]);
+    } else {
+        QApplication app(argc, argv);
+        qor::platform::InstallUi(std::make_shared<qor::QtUi>());
+        qor::Engines engines = qor::DefaultEngines();
+        if (positional.size() == 2) {
+            code = RunFromCommandLine(engines, positional[0], positional[1]);
+        } else {
+            qor::Tqorform form(engines);
+            form.show();
+            code = app.exec();
+        }
+        // No Qt window may outlive the application object.
+        qor::platform::InstallUi(qor::platform::MakeConsoleUi());
+    }
+    qor::SetTempDir({});
+    return code;
+}
