@@ -28,6 +28,7 @@ UiService& Ui() {
 std::shared_ptr<UiService> InstallUi(std::shared_ptr<UiService> service) {
     Installed& i = I();
     std::lock_guard lock(i.mutex);
+    if (!i.service) i.service = MakeConsoleUi();  // the one in effect until now
     std::shared_ptr<UiService> previous = std::move(i.service);
     i.service = std::move(service);
     return previous;

@@ -132,7 +132,8 @@ public:
 
 // The installed service (the console backend until one is installed).
 UiService& Ui();
-// Installs a service for the whole process; returns the previous one.
+// Installs a service for the whole process; returns the previous one (the
+// console backend when none was installed). nullptr restores the console.
 std::shared_ptr<UiService> InstallUi(std::shared_ptr<UiService> service);
 
 // Console backend: prints to the terminal; asks there when standard input
