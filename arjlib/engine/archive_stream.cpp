@@ -15,7 +15,7 @@ int64_t MemoryArchiveStream::Read(void* buffer, size_t size) {
 bool MemoryArchiveStream::Seek(int64_t offset, Whence whence) {
     int64_t base = whence == Begin ? 0 : whence == Current ? int64_t(pos_) : int64_t(size_);
     int64_t target = base + offset;
-    if (target < 0) return false;
+    if (target < 0 || target > int64_t(size_)) return false;
     pos_ = size_t(target);
     return true;
 }

@@ -33,7 +33,8 @@ public:
 };
 
 // An ArchiveStream over a memory buffer that the caller keeps alive (tests,
-// memory images).
+// memory images). As with files of the file layer, a seek beyond the end
+// fails.
 class MemoryArchiveStream final : public ArchiveStream {
 public:
     MemoryArchiveStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}

@@ -55,7 +55,7 @@ inline fs::path TempDir(const std::string& name) {
 
 // One row of the fixtures' MANIFEST.tsv.
 struct ManifestRow {
-    std::string archive, name, readerName, flags, expected, expect, notes;
+    std::string archive, name, readerName, flags, comment, expected, expect, notes;
     int hdr = 0, host = 0, method = -1, type = 0;
     uint64_t orig = 0;
     uint32_t crc = 0;
@@ -96,6 +96,7 @@ inline std::vector<ManifestRow> ReadManifest() {
         r.type = std::stoi(f[9]);
         r.orig = f[11] == "-" ? 0 : std::stoull(f[11]);
         r.crc = f[13] == "-" ? 0 : uint32_t(std::stoul(f[13], nullptr, 16));
+        r.comment = f[18] == "-" ? "" : Unescape(f[18]);
         r.expected = f[21] == "-" ? "" : Unescape(f[21]);
         r.expect = f[22];
         r.notes = f[23];
