@@ -333,7 +333,9 @@ std::optional<std::string> MemberExtraction::AskNewName() {
 bool MemberExtraction::FormOutputPath() {
     const char c = CommandLetter();
     if (c == 'E') {
-        output_ = base_ + m_.namePart();
+        // Only the name itself, even when the file-spec position of a
+        // damaged or crafted header leaves path components before it.
+        output_ = base_ + std::string(FileNamePartView(m_.namePart()));
         return true;
     }
     std::string rel = MemberPathToOutputPath(m_.name, o_.FullPathMode);
@@ -651,6 +653,10 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         return;
     }
     if (c == 'P' || c == 'I') Output().flush();
+    if (c == 'I') {
+        cmd_.memoryDosTime = m_.dosTime;
+        cmd_.memoryAttributes = static_cast<uint16_t>(m_.accessMode);
+    }
 
     if (IsValidFile(file)) {
         FileFlush(file);

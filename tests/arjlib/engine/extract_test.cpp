@@ -1,0 +1,312 @@
+// The extraction pipeline on archives built byte by byte: where members go
+// (and never go), questions answered through the scripted user interface,
+// existing files, CRC failures and the error count.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "arjlib/engine/testutil/arj_archives.h"
+#include "arjlib/engine/testutil/command_runner.h"
+#include "frame/errors.h"
+#include "qor/platform/dostime.h"
+#include "qor/platform/fs.h"
+
+namespace kelt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testutil;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Every regular file below `root`, relative to it, '/'-separated.
+std::vector<std::string> FilesBelow(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct HostileMember {
+    const char* stored;
+    int host;
+    int flags;
+};
+
+// Members whose stored paths try to leave the destination.
+const HostileMember kHostile[] = {
+    {"..\\..\\evil1.txt", 0, 0},
+    {"\\etc\\evil2.txt", 0, 0},
+    {"C:\\evil3.txt", 0, 0},
+    {"\\\\srv\\shr\\evil4.txt", 0, 0},
+    {"a\\..\\..\\evil5.txt", 0, 0},
+    {"ok\\..\\fine.txt", 0, 0},
+    {"../../evil6.txt", 2, 0},     // UNIX host without flag 0x10: '/' becomes '-'
+    {"../../evil7.txt", 2, 0x10},  // with flag 0x10: '/' becomes '\'
+    {"x/../../../evil8.txt", 0, 0x10},
+};
+
+fs::path HostileArchive(const fs::path& dir) {
+    ArchiveBuilder b;
+    b.Main();
+    for (const HostileMember& m : kHostile) b.Stored(m.stored, Bytes(std::string("data of ") + m.stored), m.host, m.flags);
+    b.End();
+    fs::path arc = dir / "hostile.arj";
+    WriteBytes(arc, b.bytes);
+    return arc;
+}
+
+TEST(ExtractSafety, StoredPathsNeverLeaveTheDestination) {
+    struct Run {
+        const char* switches;
+        std::vector<std::string> expected;
+    };
+    const Run runs[] = {
+        // Stored settings absent: leading separators are kept (-jf) and, with
+        // a base directory below the root, invalid at the default check
+        // level; ".." that climbs out is rejected.
+        {"-y -hm", {"..-..-evil6.txt", "fine.txt"}},
+        {"-y -hm -jf1", {"..-..-evil6.txt", "fine.txt"}},
+        // Relative paths: drives, shares and leading separators dropped.
+        {"-y -hm -jf0", {"..-..-evil6.txt", "etc/evil2.txt", "evil3.txt", "evil4.txt", "fine.txt"}},
+        // Any ".." rejected.
+        {"-y -hm -jf0 -htp5", {"..-..-evil6.txt", "etc/evil2.txt", "evil3.txt", "evil4.txt"}},
+    };
+    for (const Run& run : runs) {
+        fs::path root = TempDir("hostile");
+        fs::path arc = HostileArchive(root);
+        fs::path dest = root / "deep" / "dest";
+        fs::create_directories(dest);
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ " + run.switches);
+        EXPECT_EQ(r.rc, 0) << run.switches << "\n" << r.text;
+        EXPECT_EQ(FilesBelow(dest), run.expected) << run.switches << "\n" << r.text;
+        // Nothing beside the destination but the archive itself.
+        std::vector<std::string> all = FilesBelow(root);
+        for (const std::string& f : all)
+            EXPECT_TRUE(f == "hostile.arj" || f.rfind("deep/dest/", 0) == 0) << run.switches << ": " << f;
+        EXPECT_NE(r.text.find("invalid path, Skipped"), std::string::npos) << r.text;
+    }
+}
+
+TEST(ExtractSafety, CommandEPutsEveryMemberDirectlyIntoTheBaseDirectory) {
+    fs::path root = TempDir("e-flat");
+    fs::path arc = HostileArchive(root);
+    fs::path dest = root / "my dest";
+    // As the unpacker calls it: quoted archive, quoted destination ending in
+    // a separator, quoted pattern.
+    CommandRun r = RunCommand("e \"" + arc.string() + "\" \"" + dest.string() + "\\\" \"*.*\" -y");
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_EQ(FilesBelow(dest), (std::vector<std::string>{"..-..-evil6.txt", "evil1.txt", "evil2.txt", "evil3.txt",
+                                                          "evil4.txt", "evil5.txt", "evil7.txt", "evil8.txt",
+                                                          "fine.txt"}));
+    EXPECT_EQ(FilesBelow(root).size(), 10u);
+}
+
+// One stored member "a.txt" holding `content`.
+fs::path OneMember(const fs::path& dir, const std::string& content, int host = 0, uint16_t attributes = 0x20) {
+    ArchiveBuilder b;
+    b.Main();
+    std::vector<uint8_t> data = Bytes(content);
+    std::vector<uint8_t> h = ArchiveBuilder::Basic(host, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
+                                                   uint32_t(data.size()), Crc32(data.data(), data.size()), "a.txt");
+    PutLe16(&h[26], attributes);
+    b.Header(h);
+    b.Raw(data);
+    b.End();
+    fs::path arc = dir / "one.arj";
+    WriteBytes(arc, b.bytes);
+    return arc;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::vector<uint8_t> v = ReadBytes(p);
+    return std::string(v.begin(), v.end());
+}
+
+qor::platform::DialogResult Choose(int radio, int button = qor::platform::IDOK) {
+    qor::platform::DialogResult r;
+    r.button = button;
+    r.checkedRadio = radio;
+    return r;
+}
+
+TEST(ExtractQuestions, OverwriteSkipAndCancelThroughTheDialog) {
+    fs::path root = TempDir("overwrite");
+    fs::path arc = OneMember(root, "new contents");
+    fs::path dest = root / "out";
+    fs::create_directories(dest);
+    const std::string line = "x " + arc.string() + " " + dest.string() + "/";
+
+    struct Case {
+        const char* what;
+        qor::platform::DialogResult answer;
+        int newNameBox;  // answer to "Enter new filename?"
+        int rc;
+        const char* contents;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"overwrite", Choose(21), 0, 0, "new contents", "Extracting a.txt"},
+        {"overwrite all", Choose(23), 0, 0, "new contents", "Extracting a.txt"},
+        {"skip", Choose(22), qor::platform::IDNO, 0, "old", "a.txt                     is same, Skipped a.txt"},
+        {"skip all", Choose(24), qor::platform::IDNO, 0, "old", "a.txt                     is same, Skipped a.txt"},
+        {"cancel", Choose(21, qor::platform::IDCANCEL), 0, ERROR_USER_CANCEL, "old", "(on OverWriteMessage"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dest / "a.txt", Bytes("old"));
+        ScriptedUiScope scope;
+        scope.ui->answerDialog(c.answer);
+        if (c.newNameBox) scope.ui->answerMessageBox(c.newNameBox);
+        CommandRun r = RunCommand(line);
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.text;
+        EXPECT_EQ(Slurp(dest / "a.txt"), c.contents) << c.what;
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << c.what << "\n" << r.text;
+        bool asked = false;
+        for (const auto& e : scope.ui->events())
+            if (e.kind == qor::platform::ScriptedEvent::Dialog) asked = true;
+        EXPECT_TRUE(asked) << c.what;
+    }
+}
+
+TEST(ExtractQuestions, CreateDirectoryAnswers) {
+    fs::path root = TempDir("mkdir");
+    fs::path arc = OneMember(root, "abc");
+    struct Case {
+        const char* what;
+        qor::platform::DialogResult answer;
+        int rc;
+        bool created;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"create", Choose(21), 0, true, "mkdir  "},
+        {"all create", Choose(23), 0, true, "mkdir  "},
+        {"bit create", Choose(22), 0, false, "a.txt                     user skip, Skipped a.txt"},
+        {"cancel", Choose(21, qor::platform::IDCANCEL), ERROR_USER_CANCEL, false, "(on CheckDirectory"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path dest = root / ("new" + std::to_string(n++)) / "sub";
+        ScriptedUiScope scope;
+        scope.ui->answerDialog(c.answer);
+        scope.ui->answerMessageBox(qor::platform::IDNO);  // no new name
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/");
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.text;
+        EXPECT_EQ(fs::exists(dest / "a.txt"), c.created) << c.what;
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << c.what << "\n" << r.text;
+    }
+}
+
+TEST(ExtractExisting, UpdateModesWithoutQuestions) {
+    fs::path root = TempDir("update");
+    fs::path arc = OneMember(root, "member");
+    fs::path dest = root / "out";
+    struct Case {
+        const char* switches;
+        bool exists;
+        const char* contents;
+        const char* text;
+        int errors;
+    };
+    const Case cases[] = {
+        {"-n", true, "disk", "a.txt                     exists, Skipped a.txt", 1},
+        {"-n", false, "member", "Extracting a.txt", 0},
+        {"-f", false, nullptr, "a.txt                     does not exists, Skipped a.txt", 1},
+        {"-y", true, "member", "Extracting a.txt", 0},
+        {"-hm", true, "member", "Extracting a.txt", 0},  // no message boxes: overwritten
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dest);
+        fs::create_directories(dest);
+        if (c.exists) WriteBytes(dest / "a.txt", Bytes("disk"));
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ " + c.switches + " -htc");
+        EXPECT_EQ(r.rc, c.errors) << c.switches << "\n" << r.text;
+        if (c.contents) EXPECT_EQ(Slurp(dest / "a.txt"), c.contents) << c.switches;
+        else EXPECT_FALSE(fs::exists(dest / "a.txt")) << c.switches;
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << c.switches << "\n" << r.text;
+    }
+}
+
+TEST(ExtractAttributes, DosMembersGetTheirAttributesAndTime) {
+    fs::path root = TempDir("attr");
+    fs::path arc = OneMember(root, "read only", 0, 0x21);
+    fs::path dest = root / "out";
+    // Without -a (the stored ExtractAttribute is 0) only the archive bit is set.
+    CommandRun plain = RunCommand("x " + arc.string() + " " + (root / "plain").string() + "/ -y");
+    ASSERT_EQ(plain.rc, 0) << plain.text;
+    EXPECT_NE(fs::status(root / "plain" / "a.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+    CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ -y -a");
+    ASSERT_EQ(r.rc, 0) << r.text;
+    auto perms = fs::status(dest / "a.txt").permissions();
+    EXPECT_EQ(perms & fs::perms::owner_write, fs::perms::none);  // read-only
+    // 0x56A51000: 2023-05-05 02:00:00 local time.
+    qor::platform::FileTime local = 0;
+    qor::platform::DosDateTimeToFileTime(0x56A5, 0x1000, local);
+    qor::platform::FileTime utc = 0;
+    qor::platform::LocalFileTimeToFileTime(local, utc);
+    auto st = qor::platform::StatFile((dest / "a.txt").string());
+    ASSERT_TRUE(st.has_value());
+    EXPECT_EQ(st->times.write, utc);
+    fs::permissions(dest / "a.txt", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(ExtractErrors, CrcFailureAndUnusedPatternsAreCounted) {
+    fs::path root = TempDir("crc");
+    ArchiveBuilder b;
+    b.Main();
+    std::vector<uint8_t> good = Bytes("good data");
+    b.Stored("good.txt", good);
+    std::vector<uint8_t> bad = Bytes("bad data!");
+    b.Header(ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, uint32_t(bad.size()), uint32_t(bad.size()),
+                                   Crc32(bad.data(), bad.size()) ^ 1, "bad.txt"));
+    b.Raw(bad);
+    b.End();
+    fs::path arc = root / "crc.arj";
+    WriteBytes(arc, b.bytes);
+
+    // Test without message boxes: the CRC line, one error, result 0.
+    CommandRun t = RunCommand("t " + arc.string() + " -hm");
+    EXPECT_EQ(t.rc, 0);
+    std::vector<std::string> lines = Lines(t.text);
+    const std::string crcLine = "Testing    bad.txt" + std::string(25 - 7, ' ') + "  CRC error!";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), crcLine), lines.end()) << t.text;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Found     1 error(s)!"), lines.end()) << t.text;
+    EXPECT_EQ(RunCommand("t " + arc.string() + " -hm -htc").rc, 1);
+
+    // Extraction deletes the damaged file when no one can be asked.
+    fs::path dest = root / "out";
+    CommandRun x = RunCommand("x " + arc.string() + " " + dest.string() + "/ -hm");
+    EXPECT_TRUE(fs::exists(dest / "good.txt"));
+    EXPECT_FALSE(fs::exists(dest / "bad.txt")) << x.text;
+
+    // A pattern that matches nothing counts as an error.
+    CommandRun p = RunCommand("t " + arc.string() + " good.txt nothing.txt -hm -htc");
+    EXPECT_EQ(p.rc, 1) << p.text;
+}
+
+TEST(ExtractErrors, MissingArchiveAndArgumentErrors) {
+    fs::path root = TempDir("missing");
+    CommandRun r = RunCommand("x " + (root / "absent").string() + " -hm");
+    EXPECT_EQ(r.rc, ERROR_NOT_FIND_ARC_FILE);
+    EXPECT_NE(r.text.find("absent.ARJ"), std::string::npos) << r.text;
+    EXPECT_EQ(RunCommand("x -y -hm").rc, ERROR_NOT_ARC_FILE);
+    EXPECT_EQ(RunCommand("x a.arj " + root.string() + "/...bad/ -hm").rc, ERROR_INVALID_PATH);
+    PrepareLibrary();
+    CallFrame frame;
+    ASSERT_EQ(frame.enter(0), 0);
+    EXPECT_EQ(frame.run([] { return KeltMain(nullptr); }), ERROR_INVALID_VALUE);
+}
+
+TEST(ExtractPrint, CommandPWritesMemberDataToTheOutput) {
+    fs::path root = TempDir("print");
+    fs::path arc = OneMember(root, "line one\nline two\n");
+    CommandRun r = RunCommand("p " + arc.string() + " -hm");
+    EXPECT_EQ(r.rc, 0);
+    // The member's bytes as stored, then the line end that ends every command.
+    EXPECT_EQ(r.text, "line one\nline two\n\r\n");
+}
+
+}  // namespace
+}  // namespace kelt
