@@ -39,6 +39,11 @@ struct CommandContext {
     uint64_t lastOriginalSize = 0;        // of the last member header read
     std::shared_ptr<const std::string> lastMatchedBaseDir;
 
+    // Command I: MS-DOS stamp and attribute word of the last member it
+    // finished, for the memory extraction entry.
+    uint32_t memoryDosTime = 0;
+    uint16_t memoryAttributes = 0;
+
     // Result of the archive check (W).
     int checkMode = 0;
     int checkHeaders = 0;
