@@ -10,7 +10,9 @@ function(qor_add_test name)
     QOR_BIN_DIR="${QOR_BIN_DIR}"
     QOR_FIXTURES_DIR="${QOR_FIXTURES_DIR}"
     QOR_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Test names carry their executable's name, so `ctest -R platform_` picks a
+  # module and equal suite names in two modules stay apart.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # qor_module_library(NAME TYPE [LIBS libs...])
