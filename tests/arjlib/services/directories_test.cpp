@@ -123,3 +123,18 @@ TEST(TempFolder, EndsInASeparator) {
 
 }  // namespace
 }  // namespace kelt
+
+namespace kelt {
+namespace {
+
+TEST_F(Directories, DiskSpaceOfAnExistingAndAMissingFolder) {
+    uint64_t free = FreeDiskSpace(Path(""));
+    uint64_t total = TotalDiskSpace(Path(""));
+    EXPECT_NE(free, ~uint64_t{0});
+    EXPECT_NE(total, ~uint64_t{0});
+    EXPECT_LE(free, total);
+    EXPECT_EQ(TotalDiskSpace(Path("missing\\deeper")), ~uint64_t{0});
+}
+
+}  // namespace
+}  // namespace kelt

@@ -341,3 +341,38 @@ TEST_F(ConfigDialog, ExportWithNoRegistryFileAnsweredOk) {
 
 }  // namespace
 }  // namespace kelt
+
+#include "services/dialog_font.h"
+
+namespace kelt {
+namespace {
+
+std::vector<uint8_t> FontRecord(int32_t height, const std::u16string& face) {
+    std::vector<uint8_t> r(92, 0);
+    for (int i = 0; i < 4; ++i) r[i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * i));
+    for (size_t i = 0; i < face.size() && i < 31; ++i) {
+        r[28 + 2 * i] = static_cast<uint8_t>(face[i]);
+        r[29 + 2 * i] = static_cast<uint8_t>(face[i] >> 8);
+    }
+    return r;
+}
+
+TEST_F(Settings_, DialogFontFromTheMessageFontRecord) {
+    DialogFont none = ChooseDialogFont(Language::Japanese);
+    EXPECT_EQ(none.face, "ＭＳ ゴシック");
+    EXPECT_EQ(none.pointSize, 10);
+    const char* key = "Control Panel\\desktop\\windowmetrics";
+    ASSERT_TRUE(reg::SetBinary(key, "MessageFont", FontRecord(-12, u"Noto Sans")));
+    DialogFont f = ChooseDialogFont(Language::English);
+    EXPECT_EQ(f.face, "Noto Sans");
+    EXPECT_EQ(f.pointSize, 9);
+    ASSERT_TRUE(reg::SetBinary(key, "MessageFont", FontRecord(11, u"")));
+    f = ChooseDialogFont(Language::English);
+    EXPECT_EQ(f.face, "MS Sans Serif");
+    EXPECT_EQ(f.pointSize, 11);
+    ASSERT_TRUE(reg::SetBinary(key, "MessageFont", {1, 2, 3}));  // too short: the defaults
+    EXPECT_EQ(ChooseDialogFont(Language::English).pointSize, 10);
+}
+
+}  // namespace
+}  // namespace kelt
