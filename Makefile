@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+BUILD_TYPE ?= RelWithDebInfo
 
 .PHONY: all bootstrap configure build test run asan clean
 
@@ -10,10 +11,14 @@ all: build
 bootstrap:
 	@bash scripts/bootstrap.sh
 
-$(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
-
-configure: bootstrap $(BUILD)/build.ninja
+# Configures a build tree once, and again only when the flags for it change
+# (so `make test` after `make test CMAKE_FLAGS=...` does not keep stale flags,
+# and an unchanged tree is never reconfigured).
+configure: bootstrap
+	@flags='-DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)'; \
+	if [ ! -f $(BUILD)/build.ninja ] || [ "$$(cat $(BUILD)/.qor-flags 2>/dev/null)" != "$$flags" ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja $$flags && echo "$$flags" > $(BUILD)/.qor-flags; \
+	fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +31,7 @@ run: build
 
 # Same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_FLAGS="-DQOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS="-DQOR_SANITIZE=ON $(CMAKE_FLAGS)"
 
 clean:
 	rm -rf build build-asan
