@@ -3,6 +3,7 @@
 // every message on the terminal and needs no display.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -39,6 +40,14 @@ int RunFromCommandLine(qor::Engines& engines, const std::string& archive, const 
     return code;
 }
 
+bool HaveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +60,14 @@ int main(int argc, char** argv) {
         else positional.push_back(arg);
     }
     if (positional.size() != 0 && positional.size() != 2) return Usage();
+    if (!console && !HaveDisplay()) {
+        // The window needs a display; the command-line form does not.
+        if (positional.empty()) {
+            std::fprintf(stderr, "qorunpack: no display for the window; use --console ARCHIVE DEST\n");
+            return 2;
+        }
+        console = true;
+    }
 
     qor::SetTempDir(qor::GetTempDirectory());
     int code = 0;

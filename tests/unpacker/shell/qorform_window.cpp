@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -50,13 +54,42 @@ std::string ScreenshotDir() {
     return dir;
 }
 
+// One application object for the whole program, on the offscreen platform.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "qorform_window";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs `answer` on the next modal widget that appears while `show` runs.
+template <typename Show, typename Answer>
+auto WithModal(Show show, Answer answer) {
+    QTimer timer;
+    bool answered = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answered || !modal || !modal->isVisible()) return;
+        answered = true;
+        answer(modal);
+    });
+    timer.start(20);
+    auto result = show();
+    timer.stop();
+    return result;
+}
+
 TEST(QorFormWindow, ShowsAndUnpacksOnClick) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     setenv("QOR_SHELL_OPEN", "true", 1);
-    static int argc = 1;
-    static char name[] = "qorform_window";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
 
     const std::string dir = std::string(QOR_TEST_TMP) + "/qorform";
     std::filesystem::create_directories(dir);
@@ -108,6 +141,92 @@ TEST(QorFormWindow, ShowsAndUnpacksOnClick) {
     platform::InstallUi(previous);
     SetTempDir({});
     std::filesystem::remove_all(dir);
+}
+
+// Buttons and result values of the boxes, the default button taking Enter.
+TEST(QtUiBackend, MessageBoxButtonsAndResults) {
+    QtUi ui;
+    struct Case { unsigned flags; int result; };
+    const Case cases[] = {
+        {platform::MB_OK, platform::IDOK},
+        {platform::MB_OKCANCEL | platform::MB_DEFBUTTON2, platform::IDCANCEL},
+        {platform::MB_YESNO | platform::MB_ICONQUESTION, platform::IDYES},
+        {platform::MB_YESNO | platform::MB_DEFBUTTON2, platform::IDNO},
+        {platform::MB_YESNOCANCEL | platform::MB_DEFBUTTON3, platform::IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        platform::MessageBoxRequest request;
+        request.caption = "title";
+        request.text = "line one\rline two";
+        request.flags = c.flags;
+        QString text;
+        const int result = WithModal([&] { return ui.messageBox(request); }, [&](QWidget* modal) {
+            text = qobject_cast<QMessageBox*>(modal)->text();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, c.result) << c.flags;
+        EXPECT_EQ(text, QStringLiteral("line one\nline two"));
+    }
+}
+
+// A dialog built from its description reports the button that ended it and
+// the final states of its radio buttons, check boxes and edits.
+TEST(QtUiBackend, DialogFromDescription) {
+    QtUi ui;
+    using C = platform::DialogControl;
+    platform::DialogRequest request;
+    request.title = "Settings";
+    request.pages = {"One", "Two"};
+    request.controls = {
+        {C::Radio, 10, "first", true, true, true, 0},   {C::Radio, 11, "second", false, true, true, 0},
+        {C::Check, 20, "check", false, true, true, 1},  {C::Edit, 30, "initial", false, true, true, 1},
+        {C::Button, platform::IDOK, "OK", false, true, true, 0},
+        {C::Button, 7, "Other", false, true, true, 0},
+    };
+    const auto result = WithModal([&] { return ui.dialog(request); }, [](QWidget* modal) {
+        modal->findChild<QRadioButton*>("control11")->click();
+        modal->findChild<QCheckBox*>("control20")->click();
+        modal->findChild<QLineEdit*>("control30")->setText("typed");
+        modal->findChild<QPushButton*>("control7")->click();
+    });
+    EXPECT_EQ(result.button, 7);
+    EXPECT_EQ(result.checkedRadio, 11);
+    ASSERT_EQ(result.controls.size(), 6u);
+    EXPECT_FALSE(result.controls[0].checked);
+    EXPECT_TRUE(result.controls[1].checked);
+    EXPECT_TRUE(result.controls[2].checked);
+    EXPECT_EQ(result.controls[3].text, "typed");
+
+    // Closing the window is Cancel, with the initial states kept.
+    const auto closed = WithModal([&] { return ui.dialog(request); }, [](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    EXPECT_EQ(closed.button, platform::IDCANCEL);
+    EXPECT_EQ(closed.checkedRadio, 10);
+}
+
+TEST(QtUiBackend, ProgressWindowFieldsBarAndCancel) {
+    QtUi ui;
+    platform::ProgressRequest request;
+    request.title = "Extracting";
+    request.fields = {{1, "File", "a.txt"}, {2, "Bytes", "0"}};
+    auto progress = ui.progress(request);
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "qorProgress" && w->isVisible()) window = w;
+    ASSERT_NE(window, nullptr);
+    progress->setField(2, "1 024");
+    progress->setPermille(1500);
+    EXPECT_EQ(window->findChild<QProgressBar*>()->value(), 1000);
+    bool seen = false;
+    for (QLabel* label : window->findChildren<QLabel*>()) seen = seen || label->text() == "1 024";
+    EXPECT_TRUE(seen);
+    window->grab().save(QString::fromStdString(ScreenshotDir() + "/progress.png"));
+    EXPECT_FALSE(progress->cancelled());
+    window->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(progress->cancelled());
+    progress->close();
+    progress.reset();
 }
 
 TEST(QtUiFilters, VclFilterBecomesNameFilters) {
