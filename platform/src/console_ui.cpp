@@ -81,7 +81,7 @@ void SayDefault(const std::string& label) {
 class ConsoleProgress : public ProgressWindow {
 public:
     explicit ConsoleProgress(const ProgressRequest& r) : fields_(r.fields) {
-        std::cerr << "[" << r.title << "]" << std::endl;
+        std::cerr << "== " << r.title << " ==" << std::endl;
     }
     void setField(int id, const std::string& value) override {
         for (auto& f : fields_) {
@@ -113,7 +113,7 @@ private:
 class ConsoleUi : public UiService {
 public:
     int messageBox(const MessageBoxRequest& r) override {
-        std::cout << "[" << r.caption << "]\n" << Lines(r.text) << std::endl;
+        std::cout << "== " << r.caption << " ==\n" << Lines(r.text) << std::endl;
         const auto ids = MessageBoxButtons(r.flags);
         const int def = MessageBoxDefault(r.flags);
         if (ids.size() == 1 && ids[0] == IDOK) {
@@ -131,7 +131,7 @@ public:
 
     DialogResult dialog(const DialogRequest& r) override {
         DialogResult result = DefaultDialogResult(r);
-        std::cout << "[" << Plain(r.title) << "]\n";
+        std::cout << "== " << Plain(r.title) << " ==\n";
         if (!r.text.empty()) std::cout << Lines(r.text) << "\n";
         std::vector<Choice> radios, buttons;
         for (const auto& c : r.controls) {
@@ -205,7 +205,7 @@ public:
 
 private:
     static std::optional<std::string> AskPath(const std::string& prompt) {
-        std::cout << "[" << prompt << "]" << std::endl;
+        std::cout << "== " << prompt << " ==" << std::endl;
         if (!Interactive()) {
             SayDefault("Cancel");
             return std::nullopt;
