@@ -1,0 +1,18 @@
+#include "bindings/lazy_library.h"
+
+namespace qor::bindings {
+
+LazyLibrary::~LazyLibrary() {
+    if (handle_) platform::FreeLibrary(handle_);
+}
+
+bool LazyLibrary::Load() {
+    if (!handle_) handle_ = platform::LoadLibrary(path_);
+    return handle_ != nullptr;
+}
+
+void* LazyLibrary::Resolve(const char* name) {
+    return Load() ? platform::GetProcAddress(handle_, name) : nullptr;
+}
+
+}  // namespace qor::bindings
