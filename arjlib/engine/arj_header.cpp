@@ -82,8 +82,9 @@ void ParseLocalHeader(const uint8_t* h, size_t size, bool clampTime, CurrentMemb
     m.unixTime = t.utc ? qor::platform::FileTimeToUnix(t.utc) : 0;
     if (m.firstHeaderSize > int(ExtFilePos)) m.extFilePos = GetLe32(h + ExtFilePos);
     if (m.firstHeaderSize > int(AccessTime)) {
-        m.accessTime = ConvertHeaderTime(GetLe32(h + AccessTime), clampTime).utc;
-        m.createTime = ConvertHeaderTime(GetLe32(h + CreateTime), clampTime).utc;
+        auto convert = [&](uint32_t dos) { return dos == m.dosTime ? t.utc : ConvertHeaderTime(dos, clampTime).utc; };
+        m.accessTime = convert(GetLe32(h + AccessTime));
+        m.createTime = convert(GetLe32(h + CreateTime));
     }
 
     size_t nameAt = size_t(m.firstHeaderSize);

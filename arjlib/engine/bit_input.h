@@ -4,33 +4,59 @@
 // size is used up. Bits sit at the top of a 64-bit register that is refilled
 // eight bytes at a time from a chunk buffer; the 16-bit look-ahead of the
 // classic decoder is Peek(16).
+//
+// BitInput is a small value: the decoders keep it in a local variable whose
+// address never escapes, so the register stays in machine registers; only
+// the rare chunk fetch goes out of line (BitSource::Fetch).
 #include <cstdint>
 #include <cstring>
 
 #include "engine/archive_stream.h"
-#include "frame/errors.h"
-#include "frame/fatal.h"
 
 namespace kelt {
 
-class BitInput {
+struct BitChunk {
+    const uint8_t* p = nullptr;
+    const uint8_t* end = nullptr;
+};
+
+// Reads the member's compressed bytes chunk by chunk.
+class BitSource {
 public:
     // `buffer` holds `capacity` bytes plus 8 bytes of slack.
-    BitInput(ArchiveStream& in, uint64_t compressedSize, uint8_t* buffer, size_t capacity)
-        : in_(in), remaining_(compressedSize), buf_(buffer), cap_(capacity) {
-        p_ = end_ = buf_;
-        Refill();
-    }
+    BitSource(ArchiveStream& in, uint64_t compressedSize, uint8_t* buffer, size_t capacity)
+        : in_(in), remaining_(compressedSize), buf_(buffer), cap_(capacity) {}
+    // The next chunk; an empty chunk once the member's data is used up. A
+    // read past the end of the archive while data remains is fatal 0x802D
+    // "fillbuf".
+    BitChunk Fetch();
+    uint64_t remaining() const { return remaining_; }
 
-    // Top n bits (n <= 32) of the register; valid after Need(n).
-    uint32_t Peek(int n) const { return uint32_t(bits_ >> (64 - n)); }
+private:
+    ArchiveStream& in_;
+    uint64_t remaining_;
+    uint8_t* buf_;
+    size_t cap_;
+};
+
+struct BitInput {
+    uint64_t bits = 0;  // valid bits at the top; below them zeros or the next input bits
+    int count = 0;
+    const uint8_t* p = nullptr;
+    const uint8_t* end = nullptr;
+    BitSource* src;
+
+    explicit BitInput(BitSource& source) : src(&source) { Refill(); }
+
+    // Top n bits (1 <= n <= 32) of the register; valid after Need(n).
+    uint32_t Peek(int n) const { return uint32_t(bits >> (64 - n)); }
     // Makes sure at least n (<= 56) bits are in the register.
-    void Need(int n) {
-        if (count_ < n) Refill();
+    [[gnu::always_inline]] void Need(int n) {
+        if (count < n) Refill();
     }
     void Drop(int n) {
-        bits_ <<= n;
-        count_ -= n;
+        bits <<= n;
+        count -= n;
     }
     uint32_t Take(int n) {
         if (n == 0) return 0;
@@ -40,51 +66,43 @@ public:
         return v;
     }
 
-private:
-    void Refill() {
-        while (count_ <= 56) {
-            if (end_ - p_ >= 8) {
-                uint64_t w;
-                std::memcpy(&w, p_, 8);
-                w = __builtin_bswap64(w);
-                bits_ |= w >> count_;
-                int bytes = (63 - count_) >> 3;
-                p_ += bytes;
-                count_ += bytes << 3;
-                return;
+    [[gnu::always_inline]] void Refill() {
+        if (end - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            bits |= __builtin_bswap64(w) >> count;
+            int bytes = (63 - count) >> 3;
+            p += bytes;
+            count += bytes << 3;
+            return;
+        }
+        *this = RefillSlow(*this);
+    }
+
+    // Near the end of a chunk: byte by byte, fetching the next chunk. Takes
+    // and returns the state by value so that callers' copies never escape.
+    [[gnu::noinline]] static BitInput RefillSlow(BitInput s) {
+        while (s.count <= 56) {
+            if (s.end - s.p >= 8) {
+                s.Refill();
+                return s;
             }
-            if (p_ < end_) {
-                bits_ |= uint64_t(*p_++) << (56 - count_);
-                count_ += 8;
+            if (s.p < s.end) {
+                s.bits |= uint64_t(*s.p++) << (56 - s.count);
+                s.count += 8;
                 continue;
             }
-            if (!Fetch()) {
+            BitChunk c = s.src->Fetch();
+            if (c.p == c.end) {
                 // Past the member's data: zero bytes, already in the register.
-                count_ = 64;
-                return;
+                s.count = 64;
+                return s;
             }
+            s.p = c.p;
+            s.end = c.end;
         }
+        return s;
     }
-
-    bool Fetch() {
-        if (remaining_ == 0) return false;
-        size_t want = remaining_ < cap_ ? size_t(remaining_) : cap_;
-        int64_t got = in_.Read(buf_, want);
-        if (got <= 0) Fatal(ERROR_EOF, "fillbuf");
-        remaining_ -= uint64_t(got);
-        p_ = buf_;
-        end_ = buf_ + got;
-        return true;
-    }
-
-    ArchiveStream& in_;
-    uint64_t remaining_;
-    uint8_t* buf_;
-    size_t cap_;
-    const uint8_t* p_;
-    const uint8_t* end_;
-    uint64_t bits_ = 0;  // valid bits at the top; below them zeros or the next input bits
-    int count_ = 0;
 };
 
 }  // namespace kelt

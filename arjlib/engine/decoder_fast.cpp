@@ -15,11 +15,9 @@ constexpr int kWindow = int(kDecodeWindowSize);
 
 struct FastWorkspace {
     uint8_t window[kWindow + 8];
-    uint8_t conv[kDecodeConvSize];
-    uint8_t input[kDecodeInputChunk + 8];
 };
 
-// Leading one-bits of the top `limit` bits of the look-ahead (at most `limit`).
+// Leading one-bits of an 8-bit value, at most `limit`.
 inline int LeadingOnes(uint32_t top8, int limit) {
     int n = std::countl_one(uint8_t(top8));
     return n < limit ? n : limit;
@@ -28,21 +26,19 @@ inline int LeadingOnes(uint32_t top8, int limit) {
 }  // namespace
 
 DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, DecodeOutput& output) {
-    DecoderBlock<FastWorkspace> w("decode_f_text", "decode_f");
-    OutputStage stage(request, output, w->conv, sizeof w->conv);
+    DecoderBlock<FastWorkspace> ws("decode_f", "decode_f");
+    const size_t chunk = InputChunkFor(request.compressedSize);
+    DecoderBytes input(chunk + 8, "decode_f_input", "decode_f");
+    DecoderBytes conv(request.convertLineEnds ? kDecodeConvSize : 0, "decode_f_text", "decode_f");
+    OutputStage stage(request, output, conv.data(), kDecodeConvSize);
     ProgressPacer pacer(request, output);
-    BitInput in(archive, request.compressedSize, w->input, kDecodeInputChunk);
+    BitSource source(archive, request.compressedSize, input.data(), chunk);
+    BitInput in(source);  // never passed by address: see bit_input.h
 
-    uint8_t* const win = w->window;
+    uint8_t* const win = ws->window;
     const uint64_t total = request.originalSize;
     uint64_t produced = 0;
     int r = 0;
-
-    auto flush = [&] {
-        stage.Put(win, size_t(kWindow));
-        r = 0;
-        pacer.Check(produced);
-    };
 
     while (produced < total) {
         // Every code below fits in 8 + 7 + 5 + 13 = 33 bits.
@@ -60,7 +56,11 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
             win[r++] = uint8_t(in.Peek(8));
             in.Drop(8);
             ++produced;
-            if (r == kWindow) flush();
+            if (r == kWindow) {
+                stage.Put(win, size_t(kWindow));
+                r = 0;
+                pacer.Check(produced);
+            }
             continue;
         }
         uint32_t len = c + 2;
@@ -77,21 +77,22 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
         if (len > total - produced) len = uint32_t(total - produced);
         produced += len;
         if (i < r && r + int(len) <= kWindow) {
-            uint32_t d = uint32_t(r - i);
-            uint8_t* dst = win + r;
-            const uint8_t* src = win + i;
-            if (d >= len) {
-                std::memcpy(dst, src, len);
-            } else {
-                for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-            }
+            CopyMatch(win + r, win + i, uint32_t(r - i), len);
             r += int(len);
-            if (r == kWindow) flush();
+            if (r == kWindow) {
+                stage.Put(win, size_t(kWindow));
+                r = 0;
+                pacer.Check(produced);
+            }
         } else {
             while (len--) {
                 win[r] = win[i];
                 if (++i == kWindow) i = 0;
-                if (++r == kWindow) flush();
+                if (++r == kWindow) {
+                    stage.Put(win, size_t(kWindow));
+                    r = 0;
+                    pacer.Check(produced);
+                }
             }
         }
     }

@@ -10,16 +10,13 @@ namespace {
 constexpr size_t kStoreAlign = 4096;
 constexpr size_t kStoreBlock = 65536;  // a multiple of kStoreAlign
 
-struct StoreWorkspace {
-    uint8_t block[kStoreBlock];
-    uint8_t conv[kDecodeConvSize];
-};
-
 }  // namespace
 
 DecodeResult unstore(ArchiveStream& archive, const DecodeRequest& request, DecodeOutput& output) {
-    DecoderBlock<StoreWorkspace> w("unstore", "unstore");
-    OutputStage stage(request, output, w->conv, sizeof w->conv);
+    const size_t blockSize = request.compressedSize < kStoreBlock ? size_t(request.compressedSize) : kStoreBlock;
+    DecoderBytes block(blockSize, "unstore", "unstore");
+    DecoderBytes conv(request.convertLineEnds ? kDecodeConvSize : 0, "unstore_conv", "unstore");
+    OutputStage stage(request, output, conv.data(), kDecodeConvSize);
 
     uint64_t remaining = request.compressedSize;
     uint64_t produced = 0;
@@ -27,11 +24,11 @@ DecodeResult unstore(ArchiveStream& archive, const DecodeRequest& request, Decod
     size_t want = kStoreAlign - size_t(uint64_t(pos < 0 ? 0 : pos) % kStoreAlign);
     while (remaining > 0) {
         if (want > remaining) want = size_t(remaining);
-        int64_t got = archive.Read(w->block, want);
+        int64_t got = archive.Read(block.data(), want);
         if (got != int64_t(want)) Fatal(ERROR_CANNOT_READ, "unstore");
         remaining -= want;
         produced += want;
-        stage.Put(w->block, want);
+        stage.Put(block.data(), want);
         uint64_t total = request.originalSize;
         output.Progress(total, remaining < total ? total - remaining : 0);
         output.PumpStep();

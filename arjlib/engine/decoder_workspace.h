@@ -16,6 +16,14 @@ constexpr size_t kDecodeInputChunk = 32768;
 // Conversion buffer of the output stage (converted in pieces, see OutputStage).
 constexpr size_t kDecodeConvSize = 32768;
 
+// Size of the input chunk buffer for a member of `compressedSize` bytes
+// (small members get small, cheaply cleared buffers).
+inline size_t InputChunkFor(uint64_t compressedSize) {
+    return compressedSize < kDecodeInputChunk ? size_t(compressedSize) + 1 : kDecodeInputChunk;
+}
+
+// A tracked block holding one T, or `count` bytes when T is uint8_t[]
+// (DecoderBytes below).
 template <class T>
 class DecoderBlock {
 public:
@@ -32,5 +40,41 @@ public:
 private:
     T* p_;
 };
+
+// A tracked byte buffer of a size known only at run time; empty when
+// `size` is 0.
+class DecoderBytes {
+public:
+    DecoderBytes(size_t size, const char* label, const char* operation) {
+        if (size == 0) return;
+        p_ = static_cast<uint8_t*>(TryAllocate(size, label));
+        if (!p_) FatalSys(ERROR_MORE_HEAP_MEMORY, SYSERR_NOT_ENOUGH_MEMORY, operation);
+    }
+    ~DecoderBytes() {
+        if (p_) Free(p_);
+    }
+    DecoderBytes(const DecoderBytes&) = delete;
+    DecoderBytes& operator=(const DecoderBytes&) = delete;
+    uint8_t* data() const { return p_; }
+
+private:
+    uint8_t* p_ = nullptr;
+};
+
+}  // namespace kelt
+
+namespace kelt {
+
+// Copies a match of `len` bytes from `src` = `dst` - `distance` forward,
+// byte by byte in effect (an overlapping source repeats itself), eight bytes
+// at a time where the source is at least eight bytes behind. Never writes
+// past dst + len.
+inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t distance, uint32_t len) {
+    uint32_t k = 0;
+    if (distance >= 8) {
+        for (; k + 8 <= len; k += 8) __builtin_memcpy(dst + k, src + k, 8);
+    }
+    for (; k < len; ++k) dst[k] = src[k];
+}
 
 }  // namespace kelt

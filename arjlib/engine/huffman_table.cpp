@@ -4,9 +4,11 @@
 #include "frame/fatal.h"
 
 namespace kelt {
+namespace {
 
-void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
-                uint16_t* left, uint16_t* right) {
+template <class Entry>
+void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, int tableSize, uint16_t* left,
+               uint16_t* right, bool tagLengths) {
     uint16_t count[17] = {};
     uint16_t weight[17] = {};
     uint16_t start[18] = {};
@@ -37,6 +39,11 @@ void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table
     }
 
     int avail = nchar;
+    auto newNode = [&]() -> uint16_t {
+        if (avail >= kTreeNodes) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+        left[avail] = right[avail] = 0;
+        return uint16_t(avail++);
+    };
     const unsigned mask = 1u << (15 - tableBits);
     for (int ch = 0; ch < nchar; ++ch) {
         int len = bitlen[ch];
@@ -45,26 +52,43 @@ void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table
         unsigned nextCode = k + weight[len];
         if (len <= tableBits) {
             if (nextCode > unsigned(tableSize)) FatalData(ERROR_HUFFMAN_CODE, "make_table (nextcode)");
-            for (unsigned i = k; i < nextCode; ++i) table[i] = uint16_t(ch);
+            const Entry value = Entry(tagLengths ? unsigned(ch) | unsigned(len) << 16 : unsigned(ch));
+            for (unsigned i = k; i < nextCode; ++i) table[i] = value;
         } else {
             unsigned index = k >> jutBits;
             if (index >= unsigned(tableSize)) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
-            uint16_t* p = &table[index];
-            for (int i = len - tableBits; i > 0; --i) {
-                if (*p == 0) {
-                    if (avail >= kTreeNodes) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
-                    left[avail] = right[avail] = 0;
-                    *p = uint16_t(avail++);
-                }
-                // A slot that already holds a symbol cannot take a subtree.
-                if (*p < nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
-                p = (k & mask) ? &right[*p] : &left[*p];
+            // The first of the len - tableBits steps starts at the table entry,
+            // the others in the tree; a slot holding a symbol cannot take a
+            // subtree.
+            Entry& root = table[index];
+            if (root == 0) root = newNode();
+            uint16_t node = uint16_t(root);
+            if (node < nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+            uint16_t* p = (k & mask) ? &right[node] : &left[node];
+            k <<= 1;
+            for (int i = len - tableBits - 1; i > 0; --i) {
+                if (*p == 0) *p = newNode();
+                node = *p;
+                if (node < nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
+                p = (k & mask) ? &right[node] : &left[node];
                 k <<= 1;
             }
             *p = uint16_t(ch);
         }
         start[len] = uint16_t(nextCode);
     }
+}
+
+}  // namespace
+
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
+                uint16_t* left, uint16_t* right) {
+    MakeTable(nchar, bitlen, tableBits, table, tableSize, left, right, false);
+}
+
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint32_t* table, int tableSize,
+                uint16_t* left, uint16_t* right) {
+    MakeTable(nchar, bitlen, tableBits, table, tableSize, left, right, true);
 }
 
 }  // namespace kelt

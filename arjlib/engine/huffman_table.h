@@ -12,11 +12,18 @@ constexpr int kNT = 19;               // code-length symbols
 constexpr int kTreeNodes = 2 * kNC - 1;  // 1019 entries of decode_left/decode_right
 
 // Builds `table` (tableSize entries) for `nchar` symbols with code lengths
-// `bitlen`. Inconsistent lengths raise the damaged-data fatal error 0x8014
+// `bitlen`. Entries hold a symbol (< nchar) or the root node of a subtree
+// (>= nchar). Inconsistent lengths raise the damaged-data fatal error 0x8014
 // naming "make_table (bitlen[i])", "make_table", "make_table (nextcode)" or
 // "make_table (k)". Tree nodes are numbered from `nchar` upward and never
 // leave `left`/`right` (kTreeNodes entries each).
 void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
+                uint16_t* left, uint16_t* right);
+
+// The same table with the symbol's code length in the high 16 bits of each
+// symbol entry (subtree roots carry no length), so that the decoder gets
+// symbol and length with one load.
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint32_t* table, int tableSize,
                 uint16_t* left, uint16_t* right);
 
 }  // namespace kelt

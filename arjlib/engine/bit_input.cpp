@@ -1,0 +1,17 @@
+#include "engine/bit_input.h"
+
+#include "frame/errors.h"
+#include "frame/fatal.h"
+
+namespace kelt {
+
+BitChunk BitSource::Fetch() {
+    if (remaining_ == 0) return {};
+    size_t want = remaining_ < cap_ ? size_t(remaining_) : cap_;
+    int64_t got = in_.Read(buf_, want);
+    if (got <= 0) Fatal(ERROR_EOF, "fillbuf");
+    remaining_ -= uint64_t(got);
+    return {buf_, buf_ + got};
+}
+
+}  // namespace kelt
