@@ -55,8 +55,8 @@ void ReadArchiveFileInfo(ArchiveHandle& h) {
 void OpenIntoHandle(ArchiveHandle& h, ArchiveWalk& walk) {
     h.workBuffer = static_cast<uint8_t*>(Allocate(kOpenWorkBufferSize, "OpenArchive"));
     h.indexPath = IndexFileName(h.archivePath);
-    ReadArchiveFileInfo(h);
     walk.Open(h.archivePath, h.useIndex, Options().ClampTime != 0, "OpenArchive");
+    ReadArchiveFileInfo(h);
     FormatReader& r = walk.reader();
     const MainHeader& main = r.mainHeader();
     h.sfx = r.HasPrefix() ? 1 : 0;

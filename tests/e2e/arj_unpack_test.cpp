@@ -1,0 +1,106 @@
+// qorunpack --console on ARJ archives, with the ARJ library of the build
+// beside the program: the first member lands in the destination under its
+// name (an OEM-coded Cyrillic name under its UTF-8 form) and the success
+// message names it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A CR before every LF that does not follow one (text members).
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    char previous = 0;
+    for (char c : text) {
+        if (c == '\n' && previous != '\r') out += '\r';
+        out += c;
+        previous = c;
+    }
+    return out;
+}
+
+struct Case {
+    const char* archive;
+    const char* firstName;      // UTF-8, as it must appear in the destination
+    const char* expectedCopy;   // the member's source under the fixtures
+    bool text;                  // extracted with CR LF line ends
+};
+
+class ArjUnpack : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        program_ = fs::path(QOR_BIN_DIR) / "qorunpack";
+        if (!fs::exists(program_)) GTEST_SKIP() << "qorunpack is not built in " << QOR_BIN_DIR;
+        if (!fs::exists(fs::path(QOR_BIN_DIR) / "somelibs" / "Kelt32J.DLL"))
+            GTEST_SKIP() << "the ARJ library is not built in " << QOR_BIN_DIR << "/somelibs";
+        if (!fs::exists(fs::path(QOR_FIXTURES_DIR) / "arj" / "MANIFEST.tsv"))
+            GTEST_SKIP() << "ARJ fixtures not found in " << QOR_FIXTURES_DIR;
+        fs::create_directories(QOR_TEST_TMP);
+        std::string pattern = std::string(QOR_TEST_TMP) + "/e2e-arj.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "dest");
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+    // Runs the program; returns its output (stdout and stderr).
+    std::string Unpack(const fs::path& archive) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QOR_SHELL_OPEN=true QOR_OEMCP=866 "
+                                    "QOR_REGISTRY='" + (root_ / "registry.ini").string() + "' '" +
+                                    program_.string() + "' --console '" + archive.string() + "' '" +
+                                    (root_ / "dest").string() + "' </dev/null 2>&1";
+        std::string output;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return output;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        pclose(pipe);
+        return output;
+    }
+
+    fs::path program_;
+    fs::path root_;
+};
+
+TEST_P(ArjUnpack, FirstMemberExtractedAndReported) {
+    const Case& c = GetParam();
+    const fs::path fixtures = fs::path(QOR_FIXTURES_DIR) / "arj";
+    const std::string output = Unpack(fixtures / c.archive);
+
+    EXPECT_NE(output.find("Ура! Получилось! Вроде бы."), std::string::npos) << output;
+    EXPECT_NE(output.find(std::string("Файл: ") + c.firstName), std::string::npos) << output;
+
+    const fs::path extracted = root_ / "dest" / fs::u8path(c.firstName);
+    ASSERT_TRUE(fs::exists(extracted)) << output;
+    std::string expected = ReadFile(fixtures / c.expectedCopy);
+    ASSERT_FALSE(expected.empty());
+    if (c.text) expected = WithCrLf(expected);
+    EXPECT_EQ(ReadFile(extracted), expected);
+    // Only the first member is extracted.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ArjUnpack,
+    ::testing::Values(Case{"m4.arj", "text.txt", "expected/m4/text.txt", false},
+                      // Stored under CP866 bytes by an MS-DOS host; a text member.
+                      Case{"host_dos.arj", "Отчёт.txt", "expected/host_dos/\x8e\xe2\xe7\xf1\xe2.txt", true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.index == 0 ? "Method4" : "CyrillicOemName"; });
+
+}  // namespace
