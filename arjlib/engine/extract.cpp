@@ -21,6 +21,7 @@
 #include "services/file_layer.h"
 #include "services/language.h"
 #include "services/path_forms.h"
+#include "services/progress.h"
 #include "services/questions.h"
 
 namespace kelt {
@@ -113,6 +114,12 @@ void CloseAndDeleteOutput() {
     o.path.clear();
 }
 
+// One message-pump step; with the progress window its Cancel ends the command.
+void Pump() {
+    if (ProgressShown()) ProgressPumpStep();
+    else PumpStep();
+}
+
 // Where decoded member data goes.
 class MemberSink final : public DecodeOutput {
 public:
@@ -127,10 +134,11 @@ public:
             Output().flush();
         }
     }
-    void Progress(uint64_t, uint64_t done) override {
+    void Progress(uint64_t total, uint64_t done) override {
+        if (ProgressShown()) ProgressUpdate(total, done);
         if (NotifyActive()) NotifyProgress(done);
     }
-    void PumpStep() override { kelt::PumpStep(); }
+    void PumpStep() override { Pump(); }
 
 private:
     FileContext* file_;
@@ -169,10 +177,6 @@ int CreateLevels(const std::string& dir) {
     return created;
 }
 
-struct SkipReason {
-    Msg text;
-    int code;
-};
 
 }  // namespace
 
@@ -623,6 +627,10 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
             Say("  ");
         }
     }
+    if (ProgressShown()) {
+        ProgressMember(m_.name, output_);
+        ProgressCounter(static_cast<uint64_t>(cmd_.memberCounter), static_cast<uint64_t>(cmd_.countedMembers));
+    }
     if (NotifyActive()) NotifyMemberBegin(ToNotify(m_, output_));
 
     DecodeRequest req;
@@ -668,6 +676,10 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         qor::platform::SetFileTimes(output_, t);
         if (m_.dosLike)
             qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
+    }
+    if (ProgressShown()) {
+        ProgressUpdate(m_.originalSize, m_.originalSize);
+        if (o_.TotalBar) ProgressMemberFinished(m_.originalSize);
     }
     if (m_.flags & MEMBER_FLAG_VOLUME) Say(MessageText(Msg::ContinuedNextVolume));
 
@@ -843,7 +855,7 @@ void CountingPass(const std::string& archivePath) {
             if (NotifyActive()) NotifyMemberScan(m.name);
         }
         g.src->Skip();
-        PumpStep();
+        Pump();
     }
     for (PatternEntry& e : cmd.include.entries) e.found = false;
 }
@@ -877,6 +889,10 @@ int execute_cmd(const std::string& archivePath) {
     ListingTotals totals;
     totals.lastDate = created;
     if (listing) Say(ListingHeader(layout));
+    if (ProgressShown()) {
+        ProgressArchive(archivePath);
+        if (o.TotalBar) ProgressSetArchiveTotal(cmd.countedTotal);
+    }
     if (NotifyActive()) NotifyArchiveBegin(archivePath);
 
     MemberView m;
@@ -888,7 +904,7 @@ int execute_cmd(const std::string& archivePath) {
         PatternEntry* entry = nullptr;
         if (!Selected(m, entry)) {
             src.Skip();
-            PumpStep();
+            Pump();
             continue;
         }
         if (listing) {
@@ -909,7 +925,7 @@ int execute_cmd(const std::string& archivePath) {
             }
         }
         cmd.totalSize += m.originalSize;
-        PumpStep();
+        Pump();
     }
     cmd.previousSkippedContinued = src.LastSkippedContinues();
     if (c == 'E' || c == 'T' || c == 'X') {

@@ -20,6 +20,7 @@
 #include "services/file_layer.h"
 #include "services/language.h"
 #include "services/path_forms.h"
+#include "services/progress.h"
 #include "services/questions.h"
 #include "services/settings.h"
 
@@ -246,11 +247,14 @@ int RunArchives() {
     }
     const char c = static_cast<char>(o.Command);
     const bool notifying = c == 'E' || c == 'X' || c == 'P' || c == 'T';
-    if (notifying) NotifyCommandBegin(State().CallWindow, true);
+    // The progress window, or the owner notifications when none is shown.
+    if (notifying) NotifyCommandBegin(State().CallWindow, !ProgressStart(State().CallWindow));
     struct EndNotify {
         bool on;
         ~EndNotify() {
-            if (on) NotifyEnd();
+            if (!on) return;
+            ProgressEnd();
+            NotifyEnd();
         }
     } endNotify{notifying};
 

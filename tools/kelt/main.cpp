@@ -10,6 +10,8 @@
 // otherwise (the result code is printed then).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,39 @@ namespace {
 using KeltProc = int (*)(uintptr_t, const char*, char*, uint32_t);
 
 constexpr uint32_t kOutputSize = 8u << 20;
+
+// The console backend for questions and message boxes; the progress window
+// stays silent so that a shell sees only the library's output text.
+class KeltUi final : public qor::platform::UiService {
+public:
+    KeltUi() : console_(qor::platform::MakeConsoleUi()) {}
+    int messageBox(const qor::platform::MessageBoxRequest& r) override { return console_->messageBox(r); }
+    qor::platform::DialogResult dialog(const qor::platform::DialogRequest& r) override { return console_->dialog(r); }
+    std::unique_ptr<qor::platform::ProgressWindow> progress(const qor::platform::ProgressRequest&) override {
+        return std::make_unique<SilentProgress>();
+    }
+    std::optional<std::string> openFile(const qor::platform::FileChooserRequest& r) override {
+        return console_->openFile(r);
+    }
+    std::optional<std::string> saveFile(const qor::platform::FileChooserRequest& r) override {
+        return console_->saveFile(r);
+    }
+    std::optional<std::string> chooseFolder(const qor::platform::FolderChooserRequest& r) override {
+        return console_->chooseFolder(r);
+    }
+    void pump() override { console_->pump(); }
+    void beep(unsigned type) override { console_->beep(type); }
+
+private:
+    class SilentProgress final : public qor::platform::ProgressWindow {
+    public:
+        void setField(int, const std::string&) override {}
+        void setPermille(int) override {}
+        bool cancelled() const override { return false; }
+        void close() override {}
+    };
+    std::shared_ptr<qor::platform::UiService> console_;
+};
 
 std::string JoinArguments(int argc, char** argv) {
     std::string line;
@@ -47,7 +82,7 @@ int main(int argc, char** argv) {
                      "  kelt t archive.arj          test\n");
         return 1;
     }
-    qor::platform::InstallUi(qor::platform::MakeConsoleUi());
+    qor::platform::InstallUi(std::make_shared<KeltUi>());
     qor::platform::LibraryHandle lib = qor::platform::LoadLibrary("somelibs\\Kelt32J.DLL");
     if (!lib) {
         std::fprintf(stderr, "kelt: cannot load somelibs/Kelt32J.DLL: %s\n",
