@@ -19,7 +19,8 @@ struct DialogFont {
 // first dialog face.
 DialogFont ChooseDialogFont(Language language);
 
-// The font chosen at load (ChooseDialogFont of the language loaded then).
+// The font of the library's dialogs: chosen at the first dialog with the
+// language then current, unless set before.
 const DialogFont& CurrentDialogFont();
 void SetCurrentDialogFont(const DialogFont& font);
 

@@ -3,7 +3,6 @@
 #include "frame/call_frame.h"
 #include "frame/settings_source.h"
 #include "frame/state.h"
-#include "services/dialog_font.h"
 #include "services/directories.h"
 #include "services/file_layer.h"
 #include "services/progress.h"
@@ -17,7 +16,6 @@ void InstallServices() {
     if (installed) return;
     installed = true;
     InstallSettings(MakeStoredSettingsSource());
-    SetCurrentDialogFont(ChooseDialogFont(State().CurrentLanguage));
     RegisterEnterHook([] {
         ResetAnswers();
         State().TempDir = FindTempFolder();
