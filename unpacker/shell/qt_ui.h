@@ -2,13 +2,12 @@
 // The Qt backend of the user-interface service: every message box, dialog,
 // progress window and chooser of the process (the ARJ library's included)
 // appears as a Qt widget once this is installed.
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "qor/platform/ui.h"
-
-#include <QStringList>
 
 namespace qor {
 
