@@ -34,6 +34,8 @@ struct FileContext {
     std::string name;
     int level = 0;
     bool keepOpen = false;
+    bool timesSet = false;       // set again after the last change at close
+    fs::FileTimes times;
 };
 
 namespace {
@@ -192,6 +194,12 @@ bool CloseContext(FileContext* f) {
     }
     if (ok && g_flushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
         StoreSystemError();
+        ok = false;
+    }
+    // Cutting the file to its size, or data flushed after the times were
+    // set, moved the modification time again: the times set last stand.
+    if (f->timesSet && !f->file.setTimes(f->times)) {
+        if (ok) StoreSystemError();
         ok = false;
     }
     f->file.close();
@@ -474,10 +482,13 @@ bool FileSetTimes(FileContext* file, qor::platform::FileTime creation, qor::plat
     // Data still in the window would move the modification time again when
     // written later, so it goes out first.
     if (!FlushWindow(f)) return false;
-    if (!f->file.setTimes(fs::FileTimes{creation, access, write})) {
+    fs::FileTimes times{creation, access, write};
+    if (!f->file.setTimes(times)) {
         StoreSystemError();
         return false;
     }
+    f->timesSet = true;
+    f->times = times;
     return true;
 }
 

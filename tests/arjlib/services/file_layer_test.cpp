@@ -7,6 +7,7 @@
 
 #include "frame/call_frame.h"
 #include "frame/state.h"
+#include "qor/platform/fs.h"
 #include "arjlib/services/testutil/services_fixture.h"
 
 namespace kelt {
@@ -193,6 +194,21 @@ TEST_P(FileLayer, ContextsLeftOpenAreClosedWhenTheCallLeaves) {
     EXPECT_EQ(ReadBack("left.bin").size(), 9u);  // flushed and cut to size on the way out
     EXPECT_EQ(FileReadByte(kept), 'k');
     EXPECT_EQ(FileClose(kept), 0);
+}
+
+TEST_P(FileLayer, TimesSetBeforeCloseSurviveTheClose) {
+    const qor::platform::FileTime stamp = qor::platform::UnixToFileTime(946684800);  // 2000-01-01
+    FileContext* f = FileOpen(Path("timed.bin"), "w+");
+    ASSERT_TRUE(IsValidFile(f));
+    std::vector<uint8_t> data = Pattern(1000);
+    ASSERT_TRUE(FileWrite(f, data.data(), data.size()));
+    ASSERT_TRUE(FileSetTimes(f, 0, stamp, stamp));
+    ASSERT_TRUE(FileWrite(f, data.data(), 10));  // written after the times were set
+    EXPECT_EQ(FileClose(f), 0);
+    auto times = qor::platform::GetFileTimes(NativePath("timed.bin"));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->write, stamp);
+    EXPECT_EQ(std::filesystem::file_size(NativePath("timed.bin")), 1010u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferedAndMapped, FileLayer, ::testing::Values(false, true),

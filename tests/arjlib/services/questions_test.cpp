@@ -295,6 +295,20 @@ TEST_F(Questions, AnswersLastOneCommand) {
     }
 }
 
+TEST_F(Questions, QuestionsBeepOnlyWithTheBeepOption) {
+    auto beeps = [this] {
+        size_t n = 0;
+        for (const auto& e : ui_->events()) n += e.kind == ui::ScriptedEvent::Beep;
+        return n;
+    };
+    AskExecutable("a.exe");
+    EXPECT_EQ(beeps(), 0u);
+    Options().Beep = 1;
+    AskExecutable("b.exe");
+    AskCreateDirectory("d");
+    EXPECT_EQ(beeps(), 2u);
+}
+
 TEST_F(Questions, JapaneseTextsAndCommentWindow) {
     State().CurrentLanguage = Language::Japanese;
     EXPECT_EQ(AskCreateDirectory("D"), 6);
