@@ -114,6 +114,29 @@ TEST_F(ArchiveSearch, PatternsSelectMembers) {
     }
 }
 
+// The open mode's bit 0x100 turns recursion off and matches whole paths
+// ("-r- -p+"): a pattern without a folder part then no longer selects a
+// member stored below a folder.
+TEST_F(ArchiveSearch, ModeDecidesHowPatternsMeetPaths) {
+    const std::string inFolder = "\x84\xae\xaa\xe3\xac\xa5\xad\xe2\xeb/\x8f\xa8\xe1\xec\xac\xae.txt";
+    struct Row {
+        DWORD mode;
+        const char* patterns;
+        size_t count;
+        bool folderMember;
+    };
+    for (const Row& r : {Row{0, "*.txt", 3, true}, Row{0x100, "*.txt", 2, false},
+                         Row{0x100, "*.txt */*.txt", 3, true}, Row{0, "*.bin", 1, false}}) {
+        SCOPED_TRACE(std::to_string(r.mode) + " " + r.patterns);
+        ASSERT_NE(Open("host_dos.arj", r.mode), nullptr);
+        const std::vector<std::string> names = Names(r.patterns);
+        EXPECT_EQ(names.size(), r.count);
+        EXPECT_EQ(std::find(names.begin(), names.end(), inFolder) != names.end(), r.folderMember);
+        EXPECT_EQ(lib_->KeltCloseArchive(harc_), 0);
+        harc_ = nullptr;
+    }
+}
+
 TEST_F(ArchiveSearch, OneArchiveAtATime) {
     auto& k = *lib_;
     ASSERT_NE(Open("m1.arj"), nullptr);
