@@ -41,7 +41,7 @@ size_t CopyAnsi(std::string_view text, char* out, size_t size) {
     size_t n = std::min(text.size(), size - 1);
     if (n < text.size())
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(out, text.data(), n);
+    if (n) std::memcpy(out, text.data(), n);
     out[n] = '\0';
     return n;
 }

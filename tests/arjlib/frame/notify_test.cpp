@@ -115,6 +115,12 @@ protected:
     }
 };
 
+// A field of a packed record by value (no reference to unaligned memory).
+template <class T>
+T V(T value) {
+    return value;
+}
+
 template <class Record>
 Record As(const std::vector<uint8_t>& bytes) {
     Record r;
@@ -140,60 +146,60 @@ TEST_F(NotifyTest, EachRecordKindIsFilledFieldByField) {
         const auto& progress = g_seen[1].record;
         if (kind == NOTIFY_KIND_EX) {
             auto r = As<KeltNotifyInfoEx>(begin);
-            EXPECT_EQ(r.core.dwFileSize, 0x23456789u);
-            EXPECT_EQ(r.core.dwWriteSize, 0u);
+            EXPECT_EQ(V(r.core.dwFileSize), 0x23456789u);
+            EXPECT_EQ(V(r.core.dwWriteSize), 0u);
             EXPECT_EQ(Narrow(r.core.szSourceFileName, 516), m.name);
             EXPECT_EQ(Narrow(r.core.szDestFileName, 516), m.destination);
-            EXPECT_EQ(r.dwCompressedSize, 0x90000000u);
-            EXPECT_EQ(r.dwCRC, 0xCAFEBABEu);
-            EXPECT_EQ(r.uOSType, 2u);
-            EXPECT_EQ(r.wRatio, 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
-            EXPECT_EQ(r.wDate, 0x5A21);
-            EXPECT_EQ(r.wTime, 0x7BCD);
+            EXPECT_EQ(V(r.dwCompressedSize), 0x90000000u);
+            EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
+            EXPECT_EQ(V(r.uOSType), 2u);
+            EXPECT_EQ(V(r.wRatio), 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.wDate), 0x5A21);
+            EXPECT_EQ(V(r.wTime), 0x7BCD);
             EXPECT_STREQ(r.szAttribute, "A--R");
             EXPECT_STREQ(r.szMode, "-ar3");
             EXPECT_EQ(As<KeltNotifyInfoEx>(progress).core.dwWriteSize, 0x400u);
         } else if (kind == NOTIFY_KIND_EX_W) {
             auto r = As<KeltNotifyInfoExW>(begin);
-            EXPECT_EQ(r.core.dwFileSize, 0x23456789u);
+            EXPECT_EQ(V(r.core.dwFileSize), 0x23456789u);
             EXPECT_EQ(Wide(r.core.szSourceFileName, 516), m.name);
             EXPECT_EQ(Wide(r.core.szDestFileName, 516), m.destination);
-            EXPECT_EQ(r.dwCRC, 0xCAFEBABEu);
-            EXPECT_EQ(r.wTime, 0x7BCD);
+            EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
+            EXPECT_EQ(V(r.wTime), 0x7BCD);
             EXPECT_EQ(Wide(r.szAttribute, 8), "A--R");
             EXPECT_EQ(Wide(r.szMode, 8), "-ar3");
             EXPECT_EQ(As<KeltNotifyInfoExW>(progress).core.dwWriteSize, 0x400u);
         } else if (kind == NOTIFY_KIND_64) {
             auto r = As<KeltNotifyInfo64>(begin);
-            EXPECT_EQ(r.core.dwFileSize, 0x23456789u);
-            EXPECT_EQ(r.dwOriginalSize, 0x23456789u);
-            EXPECT_EQ(r.dwCompressedSize, 0x90000000u);
-            EXPECT_EQ(r.dwAttributes, 0x21u);
-            EXPECT_EQ(r.dwCRC, 0xCAFEBABEu);
-            EXPECT_EQ(r.uOSType, 2u);
-            EXPECT_EQ(r.ftCreateTime.dwLowDateTime, 1u);
-            EXPECT_EQ(r.ftAccessTime.dwLowDateTime, 2u);
-            EXPECT_EQ(r.ftWriteTime.dwLowDateTime, 3u);
-            EXPECT_EQ(r.ftWriteTime.dwHighDateTime, 0x01D00000u);
+            EXPECT_EQ(V(r.core.dwFileSize), 0x23456789u);
+            EXPECT_EQ(V(r.dwOriginalSize), 0x23456789u);
+            EXPECT_EQ(V(r.dwCompressedSize), 0x90000000u);
+            EXPECT_EQ(V(r.dwAttributes), 0x21u);
+            EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
+            EXPECT_EQ(V(r.uOSType), 2u);
+            EXPECT_EQ(V(r.ftCreateTime.dwLowDateTime), 1u);
+            EXPECT_EQ(V(r.ftAccessTime.dwLowDateTime), 2u);
+            EXPECT_EQ(V(r.ftWriteTime.dwLowDateTime), 3u);
+            EXPECT_EQ(V(r.ftWriteTime.dwHighDateTime), 0x01D00000u);
             EXPECT_STREQ(r.szMode, "-ar3");
             EXPECT_EQ(Narrow(r.szSourceFileName, 516), m.name);
             EXPECT_EQ(Narrow(r.szDestFileName, 516), m.destination);
             auto p = As<KeltNotifyInfo64>(progress);
-            EXPECT_EQ(p.core.dwWriteSize, 0x400u);
-            EXPECT_EQ(p.dwWriteSize, 0x400u);
+            EXPECT_EQ(V(p.core.dwWriteSize), 0x400u);
+            EXPECT_EQ(V(p.dwWriteSize), 0x400u);
         } else {
             auto r = As<KeltNotifyInfo64L>(begin);
-            EXPECT_EQ(r.llOriginalSize, 0x1'2345'6789ull);
-            EXPECT_EQ(r.llCompressedSize, 0x9000'0000ull);
-            EXPECT_EQ(r.llWriteSize, 0u);
-            EXPECT_EQ(r.dwAttributes, 0x21u);
-            EXPECT_EQ(r.uOSType, 2u);
-            EXPECT_EQ(r.ftCreateTime.dwLowDateTime, 1u);
+            EXPECT_EQ(V(r.llOriginalSize), 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.llCompressedSize), 0x9000'0000ull);
+            EXPECT_EQ(V(r.llWriteSize), 0u);
+            EXPECT_EQ(V(r.dwAttributes), 0x21u);
+            EXPECT_EQ(V(r.uOSType), 2u);
+            EXPECT_EQ(V(r.ftCreateTime.dwLowDateTime), 1u);
             EXPECT_STREQ(r.szMode, "-ar3");
             EXPECT_EQ(Narrow(r.szDestFileName, 516), m.destination);
             auto p = As<KeltNotifyInfo64L>(progress);
-            EXPECT_EQ(p.llWriteSize, 0x1'0000'0400ull);
-            EXPECT_EQ(p.core.dwWriteSize, 0x400u);
+            EXPECT_EQ(V(p.llWriteSize), 0x1'0000'0400ull);
+            EXPECT_EQ(V(p.core.dwWriteSize), 0x400u);
         }
         NotifyEnd();
         ASSERT_EQ(KillOwnerWindowEx(0), 1);
@@ -213,8 +219,8 @@ TEST_F(NotifyTest, ArchiveBeginEmptiesTheMemberFieldsAndLongNamesAreCut) {
     EXPECT_EQ(Narrow(a.core.szSourceFileName, 516), std::string(513, 'p'));
     EXPECT_EQ(a.core.szSourceFileName[513], '\0');
     EXPECT_EQ(a.core.szDestFileName[0], '\0');
-    EXPECT_EQ(a.core.dwFileSize, 0u);
-    EXPECT_EQ(a.dwCRC, 0u);
+    EXPECT_EQ(V(a.core.dwFileSize), 0u);
+    EXPECT_EQ(V(a.dwCRC), 0u);
     EXPECT_EQ(a.szMode[0], '\0');
     auto s = As<KeltNotifyInfo64>(g_seen[2].record);
     EXPECT_EQ(g_seen[2].code, NotifyMemberScanCode);
@@ -441,36 +447,36 @@ TEST_F(EnumTest, EachRecordKindIsFilledAndTheDestinationComesBack) {
         const auto& b = g_enumSeen[0];
         if (kind == ENUM_KIND) {
             auto r = As<KeltMemberInfo>(b);
-            EXPECT_EQ(r.dwStructSize, kind);
-            EXPECT_EQ(r.uCommand, ENUM_OP_EXTRACT);
-            EXPECT_EQ(r.dwOriginalSize, 0x23456789u);
-            EXPECT_EQ(r.dwCompressedSize, 0x90000000u);
-            EXPECT_EQ(r.dwAttributes, 0x21u);
-            EXPECT_EQ(r.dwCRC, 0xCAFEBABEu);
-            EXPECT_EQ(r.uOSType, 0x0102u);
-            EXPECT_EQ(r.ftAccessTime.dwLowDateTime, 2u);
+            EXPECT_EQ(V(r.dwStructSize), kind);
+            EXPECT_EQ(V(r.uCommand), ENUM_OP_EXTRACT);
+            EXPECT_EQ(V(r.dwOriginalSize), 0x23456789u);
+            EXPECT_EQ(V(r.dwCompressedSize), 0x90000000u);
+            EXPECT_EQ(V(r.dwAttributes), 0x21u);
+            EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
+            EXPECT_EQ(V(r.uOSType), 0x0102u);
+            EXPECT_EQ(V(r.ftAccessTime.dwLowDateTime), 2u);
             EXPECT_EQ(Narrow(r.szFileName, 516), m.name);
             EXPECT_EQ(Narrow(r.szAddFileName, 516), m.destination);
         } else if (kind == ENUM_KIND_64) {
             auto r = As<KeltMemberInfo64>(b);
-            EXPECT_EQ(r.dwStructSize, kind);
-            EXPECT_EQ(r.llOriginalSize, 0x1'2345'6789ull);
-            EXPECT_EQ(r.llCompressedSize, 0x9000'0000ull);
-            EXPECT_EQ(r.dwCRC, 0xCAFEBABEu);
-            EXPECT_EQ(r.ftWriteTime.dwLowDateTime, 3u);
+            EXPECT_EQ(V(r.dwStructSize), kind);
+            EXPECT_EQ(V(r.llOriginalSize), 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.llCompressedSize), 0x9000'0000ull);
+            EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
+            EXPECT_EQ(V(r.ftWriteTime.dwLowDateTime), 3u);
             EXPECT_EQ(Narrow(r.szAddFileName, 516), m.destination);
         } else if (kind == ENUM_KIND_W) {
             auto r = As<KeltMemberInfoW>(b);
-            EXPECT_EQ(r.dwStructSize, kind);
-            EXPECT_EQ(r.uCommand, ENUM_OP_EXTRACT);
-            EXPECT_EQ(r.wRatio, 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.dwStructSize), kind);
+            EXPECT_EQ(V(r.uCommand), ENUM_OP_EXTRACT);
+            EXPECT_EQ(V(r.wRatio), 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
             EXPECT_EQ(Wide(r.szFileName, 516), m.name);
             EXPECT_EQ(Wide(r.szAddFileName, 516), m.destination);
         } else {
             auto r = As<KeltMemberInfo64W>(b);
-            EXPECT_EQ(r.dwStructSize, kind);
-            EXPECT_EQ(r.llOriginalSize, 0x1'2345'6789ull);
-            EXPECT_EQ(r.uOSType, 0x0102u);
+            EXPECT_EQ(V(r.dwStructSize), kind);
+            EXPECT_EQ(V(r.llOriginalSize), 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.uOSType), 0x0102u);
             EXPECT_EQ(Wide(r.szFileName, 516), m.name);
         }
     }
@@ -483,7 +489,7 @@ TEST_F(EnumTest, ListingEmptiesTheDestinationAndZeroSkips) {
     EXPECT_FALSE(AskEnumMembers(ENUM_OP_LIST, SampleMember(), destination));
     EXPECT_EQ(destination, "kept");
     auto r = As<KeltMemberInfo>(g_enumSeen.at(0));
-    EXPECT_EQ(r.uCommand, ENUM_OP_LIST);
+    EXPECT_EQ(V(r.uCommand), ENUM_OP_LIST);
     EXPECT_EQ(r.szAddFileName[0], '\0');
 }
 
