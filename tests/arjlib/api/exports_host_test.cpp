@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -275,6 +276,26 @@ TEST_F(ExportsHost, AWindowAnsweringNonzeroCancelsAndIsForgotten) {
     qor::platform::PumpMessages();
     EXPECT_EQ(codes.size(), seen);
     qor::platform::DestroyWindow(window);
+}
+
+TEST_F(ExportsHost, ATenByteOutputBufferGetsNineBytesOfTheListingAndANul) {
+    std::string archive = Fixture("m0.arj");
+    if (archive.empty()) GTEST_SKIP() << "fixtures not present: " << QOR_FIXTURES_DIR;
+    std::string command = "l \"" + archive + "\"";
+    char full[8192];
+    std::memset(full, 'x', sizeof full);
+    ASSERT_EQ(g_api.Kelt(0, command.c_str(), full, sizeof full), 0);
+    ASSERT_GT(std::strlen(full), 9u);
+
+    char small[16];
+    std::memset(small, 'x', sizeof small);
+    ASSERT_EQ(g_api.Kelt(0, command.c_str(), small, 10), 0);
+    EXPECT_EQ(std::string(small, 10), std::string(full, 9) + '\0');
+    EXPECT_EQ(small[10], 'x');
+
+    char none[4] = {'x', 'x', 'x', 'x'};
+    ASSERT_EQ(g_api.Kelt(0, command.c_str(), none, 0), 0);
+    EXPECT_EQ(std::string(none, 4), "xxxx");
 }
 
 }  // namespace
