@@ -17,6 +17,7 @@
 #include "qor/platform/codepage.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
+#include "services/directories.h"
 #include "services/file_layer.h"
 #include "services/language.h"
 #include "services/path_forms.h"
@@ -302,10 +303,9 @@ std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName) 
     std::string pattern = k == std::string::npos ? archiveName : archiveName.substr(k + 1);
     auto list = qor::platform::ListDirectory(dir.empty() ? std::string(".") : dir);
     if (!list) return out;
-    MatchMode mode;
     for (const auto& e : *list) {
         if (e.attributes & qor::platform::FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (MatchPattern(e.name, pattern, ListKind::Include, mode)) out.push_back(dir + e.name);
+        if (MatchFileName(e.name, pattern)) out.push_back(dir + e.name);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -323,10 +323,9 @@ std::string NextVolumeName(std::string_view archiveName, int* number) {
         value = ((ext[1] - '0') * 10 + (ext[2] - '0') + 1) % 100;
     }
     char first = ext.empty() ? 'A' : ext[0];
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", value);
+    const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
     if (number) *number = value;
-    return n.substr(0, dot + 1) + first + digits;
+    return n.substr(0, dot + 1) + first + std::string(digits, 2);
 }
 
 int KeltMain(const char* commandLine, std::string_view extra) {
