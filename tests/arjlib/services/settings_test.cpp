@@ -336,7 +336,7 @@ TEST_F(ConfigDialog, ExportWithNoRegistryFileAnsweredOk) {
     std::fill(std::begin(buffer), std::end(buffer), 'x');
     EXPECT_EQ(plain(0, buffer, 0), 0);
     EXPECT_EQ(buffer[0], '\0');  // cleared on entry in any case
-    dlclose(lib);
+    // The library stays loaded, as in a host, until the process ends.
 }
 
 }  // namespace
