@@ -97,7 +97,9 @@ TEST(Interpreter, DefaultExtensionAndArchiveWildcards) {
     CommandRun w = RunCommand("l " + (root / "*.*").string() + " -hm");
     EXPECT_EQ(w.rc, 0) << w.text;
     EXPECT_EQ(Listed(w.text), (std::vector<std::string>{"x1", "x2"})) << w.text;
-    EXPECT_EQ(std::count(w.text.begin(), w.text.end(), 'P'), 2);  // two banners
+    int banners = 0;
+    for (const std::string& l : Lines(w.text)) banners += l.rfind("Processing archive: ", 0) == 0;
+    EXPECT_EQ(banners, 2);
 }
 
 TEST(Interpreter, ResponseFilesAndLogFile) {
