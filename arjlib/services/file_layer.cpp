@@ -132,6 +132,21 @@ bool GrowMapping(FileContext* f, uint64_t end) {
     return true;
 }
 
+bool LoadWindow(FileContext* f);
+
+// Leaves the write mapping for the buffered window.
+bool SwitchToBuffered(FileContext* f) {
+    f->buffer.reset(new (std::nothrow) uint8_t[kFileBufferWindow]);
+    if (!f->buffer) return false;
+    if (!f->file.truncate(f->fileSize)) return false;
+    f->mapped = f->writeMapped = false;
+    f->mappedSize = 0;
+    f->windowSize = kFileBufferWindow;
+    f->windowValid = false;
+    f->window = f->buffer.get();
+    return true;
+}
+
 // Makes the window the one that holds `f->position`.
 bool LoadWindow(FileContext* f) {
     const uint64_t start = f->position / f->windowSize * f->windowSize;
@@ -149,6 +164,10 @@ bool LoadWindow(FileContext* f) {
         }
         if (viewLength > 0) {
             if (!f->view.map(f->file, start, viewLength, f->writeMapped)) {
+                // A file system that cannot map files for writing: go on
+                // through the buffered window (everything written so far is
+                // in the file already).
+                if (f->writeMapped && SwitchToBuffered(f)) return LoadWindow(f);
                 StoreSystemError();
                 return false;
             }
