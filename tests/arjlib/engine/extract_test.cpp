@@ -9,6 +9,7 @@
 #include "arjlib/engine/testutil/arj_archives.h"
 #include "arjlib/engine/testutil/command_runner.h"
 #include "frame/errors.h"
+#include "frame/notify.h"
 #include "qor/platform/dostime.h"
 #include "qor/platform/fs.h"
 
@@ -306,6 +307,76 @@ TEST(ExtractPrint, CommandPWritesMemberDataToTheOutput) {
     EXPECT_EQ(r.rc, 0);
     // The member's bytes as stored, then the line end that ends every command.
     EXPECT_EQ(r.text, "line one\nline two\n\r\n");
+}
+
+}  // namespace
+}  // namespace kelt
+
+namespace kelt {
+namespace {
+
+// Method-1 data whose first code-length table overfills the code space:
+// a block of one symbol, then 19 code-length lengths of 1 bit each.
+std::vector<uint8_t> DamagedHuffmanData() {
+    std::string bits = "0000000000000001" "10011" "001001001" "00";
+    for (int i = 0; i < 16; ++i) bits += "001";
+    while (bits.size() % 8) bits += '0';
+    bits += std::string(64, '0');
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bits.size(); i += 8) out.push_back(uint8_t(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    return out;
+}
+
+TEST(ExtractDamaged, BadHuffmanCodeEndsTheCommandUnlessRecovering) {
+    fs::path root = TempDir("huffman");
+    ArchiveBuilder b;
+    b.Main();
+    std::vector<uint8_t> damaged = DamagedHuffmanData();
+    b.Header(ArchiveBuilder::Basic(0, 0, 1, 0, 0x56A51000, uint32_t(damaged.size()), 100, 0, "broken.bin"));
+    b.Raw(damaged);
+    b.Stored("after.txt", Bytes("still here"));
+    b.End();
+    fs::path arc = root / "damaged.arj";
+    WriteBytes(arc, b.bytes);
+
+    fs::path dest = root / "stop";
+    CommandRun stop = RunCommand("x " + arc.string() + " " + dest.string() + "/ -y -hm");
+    EXPECT_EQ(stop.rc, ERROR_HUFFMAN_CODE) << stop.text;
+    EXPECT_FALSE(fs::exists(dest / "broken.bin"));  // the partial file is deleted
+    EXPECT_FALSE(fs::exists(dest / "after.txt"));
+
+    fs::path rec = root / "recover";
+    CommandRun r = RunCommand("x " + arc.string() + " " + rec.string() + "/ -y -hm -jr");
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_NE(r.text.find("Bad huffman code. (on make_table"), std::string::npos) << r.text;
+    EXPECT_FALSE(fs::exists(rec / "broken.bin"));
+    EXPECT_EQ(Slurp(rec / "after.txt"), "still here");
+    EXPECT_NE(r.text.find("Found     1 error(s)!"), std::string::npos) << r.text;
+}
+
+int g_enumCalls = 0;
+int SkipSecondMember(void*) { return ++g_enumCalls == 2 ? 0 : 1; }
+
+TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
+    fs::path root = TempDir("enum");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("one.txt", Bytes("1"));
+    b.Stored("two.txt", Bytes("2"));
+    b.Stored("three.txt", Bytes("3"));
+    b.End();
+    fs::path arc = root / "e.arj";
+    WriteBytes(arc, b.bytes);
+    PrepareLibrary();
+    g_enumCalls = 0;
+    ASSERT_NE(SetEnumMembersProc(&SkipSecondMember, ENUM_KIND), 0);
+    CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hm");
+    ClearEnumMembersProc();
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_EQ(g_enumCalls, 3);
+    EXPECT_EQ(FilesBelow(root / "out"), (std::vector<std::string>{"one.txt", "three.txt"}));
+    EXPECT_EQ(r.text.find("two.txt"), std::string::npos) << r.text;  // no message, no error
+    EXPECT_EQ(r.text.find("error(s)"), std::string::npos) << r.text;
 }
 
 }  // namespace
