@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "qor/platform/process.h"
 #include "qor/platform/ui.h"
@@ -95,9 +94,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string line = JoinArguments(argc, argv);
-    std::vector<char> output(kOutputSize, '\0');
-    const int rc = kelt(0, line.c_str(), output.data(), kOutputSize);
-    std::fputs(output.data(), stdout);
+    // Left uninitialised: only the pages the library writes become resident.
+    std::unique_ptr<char[]> output(new char[kOutputSize]);
+    output[0] = '\0';
+    const int rc = kelt(0, line.c_str(), output.get(), kOutputSize);
+    std::fputs(output.get(), stdout);
     std::fflush(stdout);
     if (rc != 0) {
         std::fprintf(stderr, "kelt: result %d (0x%04X)\n", rc, static_cast<unsigned>(rc));
