@@ -32,11 +32,13 @@ struct Tracker {
     Tracker() { blocks.reserve(8192); }
 };
 
-// Never destroyed: blocks may still be freed by the unload step, which can
-// run after static objects are gone.
+// Made at first use and deleted by the unload step (not by a static
+// destructor, whose order against the unload step is not fixed).
+Tracker* g_tracker = nullptr;
+
 Tracker& Blocks() {
-    static Tracker* tracker = new Tracker;
-    return *tracker;
+    if (!g_tracker) g_tracker = new Tracker;
+    return *g_tracker;
 }
 
 bool InjectedFailure() {
@@ -121,9 +123,10 @@ void LowerCallLevel() {
 }
 
 void FreeAll() {
-    Tracker& t = Blocks();
-    for (auto& entry : t.blocks) std::free(entry.first);
-    t.blocks.clear();
+    if (!g_tracker) return;
+    for (auto& entry : g_tracker->blocks) std::free(entry.first);
+    delete g_tracker;
+    g_tracker = nullptr;
 }
 
 size_t LiveBlockCount() { return Blocks().blocks.size(); }

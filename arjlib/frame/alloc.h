@@ -31,7 +31,7 @@ void SweepLevel(int level);
 int RaiseCallLevel();
 // Sweeps the current level and lowers CallLevel by one (never below 0).
 void LowerCallLevel();
-// Frees every live block (unload).
+// Frees every live block and the table that tracks them (unload).
 void FreeAll();
 
 // Inspection, for diagnostics and tests.
