@@ -8,9 +8,13 @@
 # /usr/share/doc in sorted order, then seeded random data) under
 # BUILD_DIR/bench-arj, archives it with arj at -m0, -m1 and -m4, and times
 # every extractor on each archive (best of RUNS runs, default 3). Prints the
-# times, the ratios and the peak memory (maximum resident set).
-# KELT=path overrides the program timed as ours; without bin/kelt the
-# bench-only driver (reader and decoders alone) is timed instead.
+# wall times, the ratios of wall time and of CPU time (user + system, the
+# steadier figure on a busy machine) and our peak memory (maximum resident
+# set). Extracted files go to OUT (default: a folder in /dev/shm when it
+# exists, so that disk write-back does not blur the figures).
+# Two of ours are timed when built: kelt x (the whole library) and the
+# bench-only driver (format reader and decoders alone, writing with stdio).
+# KELT=path names another kelt.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,17 +28,19 @@ for tool in arj 7z /usr/bin/time python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
-if [[ -n "${KELT:-}" ]]; then
-    OURS=("$KELT" x); OURS_NAME="$(basename "$KELT") x"
-elif [[ -x $BUILD/bin/kelt ]]; then
-    OURS=("$BUILD/bin/kelt" x); OURS_NAME="kelt x"
-elif [[ -x $BUILD/bench/arj_extract_driver ]]; then
-    OURS=("$BUILD/bench/arj_extract_driver"); OURS_NAME="driver"
-else
-    echo "build kelt or arj_extract_driver first" >&2; exit 1
-fi
+# Ours: kelt x (the whole library) and the bench-only driver (format reader
+# and decoders alone), whichever are built; KELT=path names another kelt.
+OURS_NAMES=()
+KELT=${KELT:-$BUILD/bin/kelt}
+[[ -x $KELT ]] && OURS_NAMES+=("kelt")
+[[ -x $BUILD/bench/arj_extract_driver ]] && OURS_NAMES+=("driver")
+(( ${#OURS_NAMES[@]} )) || { echo "build kelt or arj_extract_driver first" >&2; exit 1; }
 
 mkdir -p "$WORK"
+if [[ -z ${OUT:-} ]]; then
+    if [[ -d /dev/shm && -w /dev/shm ]]; then OUT=/dev/shm/qor-arj-bench.$$; else OUT=$WORK/out; fi
+fi
+trap 'rm -rf "$OUT"' EXIT
 CORPUS=$WORK/corpus
 if [[ ! -f $WORK/corpus.done ]]; then
     rm -rf "$CORPUS"; mkdir -p "$CORPUS"
@@ -78,44 +84,53 @@ for m in 0 1 4; do
     fi
 done
 
-# time_best NAME OUTDIR CMD... : best wall time over RUNS runs; sets T and KB.
+# time_best OUTDIR CMD... : best wall time (T) and best CPU time (C) over
+# RUNS runs, and the largest resident set in KB (KB).
 time_best() {
     local out=$1; shift
-    T=""; KB=0
+    T=""; C=""; KB=0
     for ((i = 0; i < RUNS; i++)); do
         rm -rf "$out"; mkdir -p "$out"
-        sync
-        /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || {
+        /usr/bin/time -f "%e %U %S %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || {
             echo "failed: $* (see $WORK/err.txt)" >&2; cat "$WORK/err.txt" >&2; return 1; }
-        read -r t kb <"$WORK/time.txt"
+        read -r t u s kb <"$WORK/time.txt"
+        c=$(awk "BEGIN{print $u + $s}")
         if [[ -z $T ]] || awk "BEGIN{exit !($t < $T)}"; then T=$t; fi
-        (( kb > KB )) && KB=$kb
+        if [[ -z $C ]] || awk "BEGIN{exit !($c < $C)}"; then C=$c; fi
+        if (( kb > KB )); then KB=$kb; fi
     done
 }
 
 ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
 
-echo "corpus: $((CORPUS_BYTES / 1048576)) MB in $(ls "$CORPUS" | wc -l) files; ours: $OURS_NAME; best of $RUNS"
-printf '%-7s %10s %9s %9s %9s %9s %8s %12s %10s\n' method archiveMB ours_s arj_s 7z_s ratio peer ours_peakMB output
+echo "corpus: $((CORPUS_BYTES / 1048576)) MB in $(ls "$CORPUS" | wc -l) files; best of $RUNS; output in $OUT"
+printf '%-5s %-6s %6s | %7s %7s %7s %7s | %6s %6s %6s %6s | %5s %5s %8s %7s %s\n' \
+    method ours arcMB ours_s arj_s 7z_s base_s ours_c arj_c 7z_c base_c wall cpu vs peakMB output
 for m in 0 1 4; do
     arc=$WORK/m$m.arj
-    out=$WORK/out
-    if [[ $OURS_NAME == driver ]]; then
-        time_best "$out" "${OURS[@]}" "$arc" "$out"
-    else
-        time_best "$out" "${OURS[@]}" "$arc" "$out/" -y
-    fi
-    t_ours=$T; kb_ours=$KB
-    check=$(diff -rq "$CORPUS" "$out" >/dev/null 2>&1 && echo identical || echo DIFFERENT)
-    time_best "$out" sh -c "cd '$out' && arj x -y '$arc'"; t_arj=$T
-    time_best "$out" 7z x -y -o"$out" "$arc"; t_7z=$T
+    out=$OUT
+    time_best "$out" sh -c "cd '$out' && exec arj x -y '$arc'"; t_arj=$T; c_arj=$C
+    time_best "$out" 7z x -y -o"$out" "$arc"; t_7z=$T; c_7z=$C
     if [[ $m == 0 ]]; then
-        time_best "$out" sh -c "cat '$arc' > '$out/copy'"; peer=$T; pname=copy
+        # the same bytes in the same files, copied
+        time_best "$out" cp -r --reflink=never "$CORPUS/." "$out/"; t_base=$T; c_base=$C; vs=copy
     else
-        peer=$(awk "BEGIN{print ($t_arj < $t_7z) ? $t_arj : $t_7z}"); pname=fastest
+        t_base=$(awk "BEGIN{print ($t_arj < $t_7z) ? $t_arj : $t_7z}")
+        c_base=$(awk "BEGIN{print ($c_arj < $c_7z) ? $c_arj : $c_7z}"); vs=fastest
     fi
-    printf '%-7s %10.1f %9s %9s %9s %9s %8s %12.1f %10s\n' "-m$m" "$(awk "BEGIN{print $(stat -c %s "$arc")/1048576}")" \
-        "$t_ours" "$t_arj" "$t_7z" "$(ratio "$t_ours" "$peer")" "$pname" "$(awk "BEGIN{print $kb_ours/1024}")" "$check"
+    for ours in "${OURS_NAMES[@]}"; do
+        if [[ $ours == kelt ]]; then
+            time_best "$out" "$KELT" x "$arc" "$out/" -y
+        else
+            time_best "$out" "$BUILD/bench/arj_extract_driver" "$arc" "$out"
+        fi
+        check=$(diff -rq "$CORPUS" "$out" >/dev/null 2>&1 && echo identical || echo DIFFERENT)
+        printf '%-5s %-6s %6.1f | %7s %7s %7s %7s | %6s %6s %6s %6s | %5s %5s %8s %7.1f %s\n' "-m$m" "$ours" \
+            "$(awk "BEGIN{print $(stat -c %s "$arc")/1048576}")" "$T" "$t_arj" "$t_7z" "$t_base" \
+            "$C" "$c_arj" "$c_7z" "$c_base" "$(ratio "$T" "$t_base")" "$(ratio "$C" "$c_base")" \
+            "$vs" "$(awk "BEGIN{print $KB/1024}")" "$check"
+    done
 done
-echo "targets: -m1/-m4 ratio to the fastest peer <= 0.70; -m0 ratio to a plain copy <= 1.20; peak < 16 MB"
-rm -rf "$WORK/out"
+echo "ours: kelt = kelt x (the whole library), driver = format reader and decoders alone"
+echo "ratios: ours / base (wall and CPU); base is a plain copy for -m0, the faster peer otherwise"
+echo "targets: -m1/-m4 <= 0.70; -m0 <= 1.20; peak < 16 MB"

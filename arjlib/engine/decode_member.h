@@ -68,7 +68,8 @@ struct DecodeResult {
 };
 
 // Decodes the member whose data starts at the stream's position. A method
-// outside 0..4 must be rejected by the caller before this call.
+// outside 0..4 should be rejected by the caller before this call (here it is
+// fatal 0x8009 "decode").
 DecodeResult DecodeMember(ArchiveStream& archive, const DecodeRequest& request, DecodeOutput& output);
 
 // The three decoders, for callers that have already chosen the method.

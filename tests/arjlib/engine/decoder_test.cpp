@@ -361,6 +361,43 @@ TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
     EXPECT_GT(finished + errors, 250);
 }
 
+// Random bytes as compressed data of every Huffman method, with random
+// sizes: every run ends at the original size or with a fatal error, and the
+// output never exceeds the original size.
+TEST(DecoderHuffman, RandomInputNeverCrashes) {
+    std::mt19937 rng(99);
+    int damaged = 0;
+    for (int iter = 0; iter < 1500; ++iter) {
+        std::vector<uint8_t> data(1 + rng() % 3000);
+        for (auto& b : data) b = uint8_t(rng());
+        if (iter % 3 == 0) {
+            // Plausible block starts: a small block size and short length counts.
+            data[0] = 0;
+            data[1] = uint8_t(1 + rng() % 200);
+        }
+        MemoryArchiveStream s(data.data(), data.size());
+        DecodeRequest q;
+        q.method = 1 + int(rng() % 4);
+        q.compressedSize = data.size() + (iter % 5 == 0 ? 100 : 0);  // sometimes beyond the data
+        q.originalSize = rng() % 70000;
+        q.convertLineEnds = iter % 2;
+        q.clearBit7 = iter % 3 == 1;
+        CollectOutput o;
+        try {
+            DecodeMember(s, q, o);
+            size_t limit = q.convertLineEnds ? 2 * q.originalSize : q.originalSize;
+            EXPECT_LE(o.data.size(), limit);
+            if (!q.convertLineEnds) {
+                EXPECT_EQ(o.data.size(), q.originalSize);
+            }
+        } catch (const FatalError& e) {
+            EXPECT_TRUE(e.code() == ERROR_HUFFMAN_CODE || e.code() == ERROR_EOF) << std::hex << e.code();
+            damaged += e.code() == ERROR_HUFFMAN_CODE;
+        }
+    }
+    EXPECT_GT(damaged, 100);
+}
+
 TEST(DecoderProgress, StepSize) {
     EXPECT_EQ(ProgressStep(0), 4096u);
     EXPECT_EQ(ProgressStep(409600), 4096u);
