@@ -34,7 +34,7 @@ int ExtractMem(HWND hwnd, const char* commandLine, unsigned char* buffer, DWORD 
     DWORD written = end ? static_cast<DWORD>(end - reinterpret_cast<char*>(buffer)) : 0;
     const kelt::CommandContext& cmd = kelt::Command();
     DWORD stamp = cmd.memoryDosTime;
-    WORD attributes = cmd.memoryAttributes;
+    WORD attributes = static_cast<WORD>(cmd.memoryAttributes);
     frame.leave();
 
     if (lpTime) *lpTime = stamp;
