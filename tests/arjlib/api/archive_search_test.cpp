@@ -277,6 +277,34 @@ TEST_F(ArchiveSearch, Win95HostOfNewerArchiverIsOsType19) {
     }
 }
 
+// The 32-bit member times are the MS-DOS stamps counted as seconds since
+// 1970 with no time-zone shift; access and creation come from the header's
+// extended stamps when it has them.
+TEST_F(ArchiveSearch, MemberTimesAsSecondsWithoutZoneShift) {
+    auto& k = *lib_;
+    std::vector<uint8_t> a = kelt_host::ReadBytes(kelt_host::ArjFixtures() / "comments.arj");
+    const auto headers = kelt_host::HeaderOffsets(a);
+    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_GT(a[headers[1] + 4], 34);  // the first member has extended stamps
+    auto put = [&](size_t field, uint32_t v) {
+        for (int i = 0; i < 4; ++i) kelt_host::PatchHeader(a, headers[1], field + i, uint8_t(v >> (8 * i)));
+    };
+    put(34, 0x2A4320A3);  // access: 2001-02-03 04:05:06
+    put(38, 0x279FBF7D);  // creation: 1999-12-31 23:59:58
+    const fs::path p = kelt_host::TempDir("times") / "times.arj";
+    kelt_host::WriteBytes(p, a);
+    harc_ = k.KeltOpenArchive(0, p.c_str(), 0);
+    ASSERT_NE(harc_, nullptr);
+    ASSERT_EQ(k.KeltFindFirst(harc_, "*.*", nullptr), 0);
+    EXPECT_EQ(k.KeltGetWriteTime(harc_), 1898889568);  // 2030-03-04 21:19:28
+    EXPECT_EQ(k.KeltGetAccessTime(harc_), 981173106);
+    EXPECT_EQ(k.KeltGetCreateTime(harc_), 946684798);
+    // The second member carries its modification stamp in all three.
+    ASSERT_EQ(k.KeltFindNext(harc_, nullptr), 0);
+    EXPECT_EQ(k.KeltGetAccessTime(harc_), 1898889568);
+    EXPECT_EQ(k.KeltGetCreateTime(harc_), 1898889568);
+}
+
 // Archives made now by the arj archiver: a member's times and attributes,
 // and the archive file's own date.
 TEST_F(ArchiveSearch, ArchiveMadeAtTestTime) {
