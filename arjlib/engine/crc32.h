@@ -12,8 +12,12 @@ namespace kelt {
 
 constexpr uint32_t kCrc32Preset = 0xFFFFFFFFu;
 
-// Advances the running register over `size` bytes (eight bytes per step).
+// Advances the running register over `size` bytes (carry-less multiplication
+// on processors that have it, else eight bytes per table step).
 uint32_t Crc32Update(uint32_t reg, const uint8_t* data, size_t size);
+// The same with the tables alone (the reference the fast path is tested
+// against).
+uint32_t Crc32UpdateTable(uint32_t reg, const uint8_t* data, size_t size);
 
 inline uint32_t Crc32Final(uint32_t reg) { return ~reg; }
 
