@@ -124,16 +124,23 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
     BitInput in(source);  // never passed by address: see bit_input.h
 
     uint8_t* const win = w.window;
-    const uint32_t* const cFast = w.c_table;
-    const uint32_t* const ptFast = w.pt_table;
-    const uint8_t* const cLen = w.c_len;
-    const uint8_t* const ptLen = w.pt_len;
     const uint64_t total = request.originalSize;
-    uint64_t produced = 0;
+    uint64_t flushed = 0;  // bytes of the windows already passed on
     uint16_t blockLeft = 0;
     int r = 0;
+    // The loop runs while r < limit: the end of the window or of the member.
+    int limit = total < uint64_t(kWindow) ? int(total) : kWindow;
 
-    while (produced < total) {
+    for (;;) {
+        if (r >= limit) {
+            if (r < kWindow) break;  // the original size is reached
+            stage.Put(win, size_t(kWindow));
+            flushed += uint64_t(kWindow);
+            r = 0;
+            pacer.Check(flushed);
+            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
+            if (limit == 0) break;
+        }
         if (blockLeft == 0) {
             BitInput block = in;
             blockLeft = uint16_t(block.Take(16));
@@ -144,34 +151,28 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
 
         // Literal/length symbol: 12-bit table, tree below for longer codes.
         in.Need(48);
-        uint32_t e = cFast[in.Peek(12)];
+        uint32_t e = w.c_table[in.Peek(12)];
         int c = int(e & 0xFFFF);
         if (c < kNC) {
             in.Drop(int(e >> 16));
         } else {
             c = Walk(w, c, in.Peek(16), 1u << 3, kNC, "decode_c");
-            in.Drop(cLen[c]);
+            in.Drop(w.c_len[c]);
         }
         if (c < 256) {
             win[r++] = uint8_t(c);
-            ++produced;
-            if (r == kWindow) {
-                stage.Put(win, size_t(kWindow));
-                r = 0;
-                pacer.Check(produced);
-            }
             continue;
         }
         uint32_t len = uint32_t(c - 253);
 
         // Position: 8-bit table, tree below; then j - 1 extra bits.
-        uint32_t pe = ptFast[in.Peek(8)];
+        uint32_t pe = w.pt_table[in.Peek(8)];
         int j = int(pe & 0xFFFF);
         if (j < kNP) {
             in.Drop(int(pe >> 16));
         } else {
             j = Walk(w, j, in.Peek(16), 1u << 7, kNP, "decode_p");
-            in.Drop(ptLen[j]);
+            in.Drop(w.pt_len[j]);
         }
         uint32_t dist = j > 0 ? 1u << (j - 1) : 0;
         if (j > 1) {
@@ -186,28 +187,26 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
             if (i < 0) i = int((int64_t(r) - int64_t(dist) - 1) % kWindow + kWindow) % kWindow;
         }
         // Never produce more than the member's original size.
-        if (len > total - produced) len = uint32_t(total - produced);
-        produced += len;
+        const uint64_t left = total - flushed - uint64_t(r);
+        if (len > left) len = uint32_t(left);
         if (i < r && r + int(len) <= kWindow) {
             CopyMatch(win + r, win + i, uint32_t(r - i), len);
             r += int(len);
-            if (r == kWindow) {
-                stage.Put(win, size_t(kWindow));
-                r = 0;
-                pacer.Check(produced);
-            }
         } else {
             while (len--) {
                 win[r] = win[i];
                 if (++i == kWindow) i = 0;
                 if (++r == kWindow) {
                     stage.Put(win, size_t(kWindow));
+                    flushed += uint64_t(kWindow);
                     r = 0;
-                    pacer.Check(produced);
+                    pacer.Check(flushed);
                 }
             }
+            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
         }
     }
+    const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));
     return {stage.crcRegister(), produced};
 }
