@@ -381,3 +381,64 @@ TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
 
 }  // namespace
 }  // namespace kelt
+
+namespace kelt {
+namespace {
+
+TEST(ExtractExecutables, CheckedOnlyWithTheLevelBitAndAnsweredSkipByDefault) {
+    fs::path root = TempDir("exec");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("run.exe", Bytes("MZ"));
+    b.Stored("tool.py", Bytes("print()"));
+    b.Stored("read.me", Bytes("text"));
+    b.End();
+    fs::path arc = root / "x.arj";
+    WriteBytes(arc, b.bytes);
+    struct Case {
+        const char* switches;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"-y", {"read.me", "run.exe", "tool.py"}},             // level 1: no check
+        {"-y -htp9", {"read.me", "tool.py"}},                   // the dialog's default: Skip
+        {"-y -htp9 -hm", {"read.me", "run.exe", "tool.py"}},   // nobody to ask: extracted
+        {"-y -htp9 -hzzpy", {"read.me", "run.exe"}},            // the user's list
+        {"-y -htp9 -hzz-", {"read.me", "run.exe", "tool.py"}},  // check off
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ScriptedUiScope scope;
+        fs::path dest = root / ("out" + std::to_string(n++));
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ " + c.switches);
+        EXPECT_EQ(r.rc, 0) << c.switches << "\n" << r.text;
+        EXPECT_EQ(FilesBelow(dest), c.files) << c.switches << "\n" << r.text;
+        if (c.files.size() == 2) {
+            EXPECT_NE(r.text.find(" executable file, Skipped "), std::string::npos) << r.text;
+        }
+    }
+}
+
+TEST(ExtractTotals, CountingPassChangesNothingButTheProgress) {
+    fs::path root = TempDir("totals");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("a.txt", Bytes("aaa"));
+    b.Stored("b.txt", Bytes("bbbb"));
+    b.End();
+    fs::path arc = root / "t.arj";
+    WriteBytes(arc, b.bytes);
+    ScriptedUiScope scope;
+    CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hn");
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_EQ(FilesBelow(root / "out"), (std::vector<std::string>{"a.txt", "b.txt"}));
+    // The progress window showed the member counter against the total.
+    bool sawTotal = false;
+    for (const auto& e : scope.ui->events())
+        for (const auto& [id, value] : e.progressFields)
+            if (value.find("/2]") != std::string::npos) sawTotal = true;
+    EXPECT_TRUE(sawTotal);
+}
+
+}  // namespace
+}  // namespace kelt
