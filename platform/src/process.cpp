@@ -155,6 +155,7 @@ bool ShellOpenFolder(std::string_view folder) {
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
+        if (errno == ECHILD) return true;  // a host's SIGCHLD handler reaped it first
         if (errno != EINTR) {
             SetLastError(ErrnoToError(errno));
             return false;
