@@ -14,7 +14,7 @@ namespace {
 constexpr int kWindow = int(kDecodeWindowSize);
 
 struct FastWorkspace {
-    uint8_t window[kWindow + 8];
+    uint8_t window[kWindow + 16];  // slack for word-wise match copies
 };
 
 // Leading one-bits of an 8-bit value, at most `limit`.
@@ -37,33 +37,34 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
 
     uint8_t* const win = ws->window;
     const uint64_t total = request.originalSize;
-    uint64_t produced = 0;
+    uint64_t flushed = 0;  // bytes of the windows already passed on
     int r = 0;
+    // The loop runs while r < limit: the end of the window or of the member.
+    int limit = total < uint64_t(kWindow) ? int(total) : kWindow;
 
-    while (produced < total) {
+    for (;;) {
+        if (r >= limit) {
+            if (r < kWindow) break;  // the original size is reached
+            stage.Put(win, size_t(kWindow));
+            flushed += uint64_t(kWindow);
+            r = 0;
+            pacer.Check(flushed);
+            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
+            if (limit == 0) break;
+        }
         // Every code below fits in 8 + 7 + 5 + 13 = 33 bits.
         in.Need(40);
         // Length code: up to seven 1-bits (adding 1, 2, 4, ...) ended by a
         // 0-bit, then as many value bits as 1-bits were read.
         int width = LeadingOnes(in.Peek(8), 7);
-        in.Drop(width < 7 ? width + 1 : 7);
-        uint32_t c = (1u << width) - 1;
-        if (width) {
-            c += in.Peek(width);
-            in.Drop(width);
-        }
-        if (c == 0) {
-            win[r++] = uint8_t(in.Peek(8));
-            in.Drop(8);
-            ++produced;
-            if (r == kWindow) {
-                stage.Put(win, size_t(kWindow));
-                r = 0;
-                pacer.Check(produced);
-            }
+        if (width == 0) {
+            win[r++] = uint8_t(in.Peek(9));  // the 0-bit, then 8 literal bits
+            in.Drop(9);
             continue;
         }
-        uint32_t len = c + 2;
+        in.Drop(width < 7 ? width + 1 : 7);
+        uint32_t len = (1u << width) + 1 + in.Peek(width);  // value + 2
+        in.Drop(width);
         // Position code: width 9, growing by up to four 1-bits (adding 512,
         // 1024, 2048, 4096), then `width` value bits.
         int ones = LeadingOnes(in.Peek(8) | 0x0F, 4);
@@ -74,28 +75,34 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
 
         int i = r - int(pos) - 1;  // pos < 15872 < window
         if (i < 0) i += kWindow;
-        if (len > total - produced) len = uint32_t(total - produced);
-        produced += len;
+        const uint64_t left = total - flushed - uint64_t(r);
+        if (len > left) len = uint32_t(left);
+        uint32_t d = uint32_t(r - i);
         if (i < r && r + int(len) <= kWindow) {
-            CopyMatch(win + r, win + i, uint32_t(r - i), len);
-            r += int(len);
-            if (r == kWindow) {
-                stage.Put(win, size_t(kWindow));
-                r = 0;
-                pacer.Check(produced);
+            if (d >= 8) {
+                // Positions up to 7 bytes past the match lie more than 15872
+                // bytes behind any later match source and are rewritten
+                // before the window is passed on, so whole words may spill.
+                for (uint32_t k = 0; k < len; k += 8) std::memcpy(win + r + k, win + i + k, 8);
+            } else {
+                for (uint32_t k = 0; k < len; ++k) win[r + int(k)] = win[i + int(k)];
             }
+            r += int(len);
         } else {
             while (len--) {
                 win[r] = win[i];
                 if (++i == kWindow) i = 0;
                 if (++r == kWindow) {
                     stage.Put(win, size_t(kWindow));
+                    flushed += uint64_t(kWindow);
                     r = 0;
-                    pacer.Check(produced);
+                    pacer.Check(flushed);
                 }
             }
+            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
         }
     }
+    const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));
     return {stage.crcRegister(), produced};
 }
