@@ -28,16 +28,25 @@ protected:
     }
     void TearDown() override { unsetenv("QOR_REGISTRY"); }
 
-    // Runs the VERHOST program, which loads the library by path and prints
-    // KeltGetVersion; it reads the same registry file.
-    int VersionSeenByHost() {
-        std::string command = std::string("'") + QOR_VERSION_HOST + "' '" + QOR_BIN_DIR + "/somelibs/Kelt32J.DLL'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        int version = -1;
-        if (std::fscanf(pipe, "%d", &version) != 1) version = -1;
+    // Runs a host program (VERHOST or GV), which loads the library by path
+    // and prints KeltGetVersion, or runs a command and prints its result and
+    // output; it reads the same registry file.
+    static std::string RunHost(const char* host, const std::string& command = "") {
+        std::string line = std::string("'") + host + "' '" + QOR_BIN_DIR + "/somelibs/Kelt32J.DLL'";
+        if (!command.empty()) line += " '" + command + "'";
+        line += " </dev/null";
+        FILE* pipe = popen(line.c_str(), "r");
+        if (!pipe) return "popen failed";
+        std::string text;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
         int status = pclose(pipe);
-        return status == 0 ? version : -1;
+        return status == 0 ? text : "host failed: " + text;
+    }
+    int VersionSeenByHost() {
+        std::string text = RunHost(QOR_VERSION_HOST);
+        int version = -1;
+        return std::sscanf(text.c_str(), "%d", &version) == 1 ? version : -1;
     }
 
     fs::path dir_, registry_;
@@ -56,6 +65,21 @@ TEST_F(VersionList, ListedHostGetsItsNumberOthersTheStoredVersion) {
     ASSERT_TRUE(reg::SetString(kVersion, "2", "VERHOST,0"));
     ASSERT_TRUE(reg::SetString(kVersion, "5", "VERHOST.EXE,77"));  // the name stops at 8 bytes
     EXPECT_EQ(VersionSeenByHost(), 321);
+}
+
+TEST_F(VersionList, ErrorLinesEndInLineFeedsOnlyForOldLogPrograms) {
+    const std::string command = "l " + (dir_ / "missing.arj").string();
+    const std::string expected = "(on KeltMain : 2) : '";
+    std::string modern = RunHost(QOR_VERSION_HOST, command);
+    EXPECT_NE(modern.find("\\r\\nA ARJ Archive not found. " + expected), std::string::npos) << modern;
+    std::string old = RunHost(QOR_GV_HOST, command);
+    EXPECT_NE(old.find("\\nA ARJ Archive not found. " + expected), std::string::npos) << old;
+    EXPECT_EQ(old.find("\\r"), std::string::npos) << old;
+    // A name stored in the old-log list makes VERHOST an old-log program too.
+    ASSERT_TRUE(reg::SetString("Software\\DazoduruZoz\\KELT32\\UseOldLogList", "0", "verhost"));
+    std::string listed = RunHost(QOR_VERSION_HOST, command);
+    EXPECT_EQ(listed.find("\\r"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\\nA ARJ Archive not found."), std::string::npos) << listed;
 }
 
 }  // namespace
