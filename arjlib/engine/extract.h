@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/member_view.h"
+#include "engine/output_paths.h"
 
 namespace kelt {
 
@@ -18,16 +19,6 @@ int execute_cmd(const std::string& archivePath);
 // Archive check (command W) in `mode` 0, 1 or 2; leaves the number of
 // headers read and the error count in the command context.
 int getstyle(const std::string& archivePath, int mode);
-
-// Path checks of a relative stored name under `pathCheckLevel`: `..` and
-// `.` resolved (never above the start), the invalid forms rejected. Returns
-// false for an invalid name; `out` gets the cleaned name.
-bool CheckRelativePath(std::string_view name, int pathCheckLevel, int maxSpaces, std::string& out);
-
-// Resolves `.` and `..` over a whole output path, never above its root.
-// false when the path would climb above the root or holds an invalid
-// component.
-bool NormaliseFullPath(std::string_view path, std::string& out);
 
 // The member's modification time passes the -o / -ob limits.
 bool PassesDateLimits(const MemberView& m);

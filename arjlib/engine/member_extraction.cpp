@@ -1,97 +1,33 @@
-#include "engine/extract.h"
-
+// Extraction of one member: output path and its checks, questions,
+// existing files, directories, disk space, the output file, decoding, times,
+// attributes and the CRC check.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "engine/command_context.h"
 #include "engine/crc32.h"
 #include "engine/decode_member.h"
+#include "engine/extract_output.h"
 #include "engine/listing.h"
-#include "engine/member_source.h"
+#include "engine/output_paths.h"
 #include "engine/questions.h"
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
-#include "frame/notify.h"
 #include "frame/output_text.h"
 #include "frame/state.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 #include "services/file_layer.h"
-#include "services/language.h"
 #include "services/path_forms.h"
 #include "services/progress.h"
-#include "services/questions.h"
 
-namespace kelt {
+namespace kelt::pipeline {
 namespace {
 
 using qor::platform::IDCANCEL;
 using qor::platform::IDNO;
 using qor::platform::IDYES;
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-    char stack[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(stack, sizeof stack, fmt, ap);
-    va_end(ap);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    big.resize(static_cast<size_t>(n));
-    return big;
-}
-
-// Message texts of the current language, used as formats.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-template <class... A>
-std::string Text(Msg id, A... args) {
-    char buf[2048];
-    int n = std::snprintf(buf, sizeof buf, MessageText(id), args...);
-    if (n < 0) return std::string();
-    return std::string(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
-}
-#pragma GCC diagnostic pop
-
-// Output has room and member data does not go to the output.
-bool Room() { return Output().hasRoom() && !Options().ToBuffer; }
-void Say(const std::string& s) {
-    if (Room()) OutputAppend(s);
-}
-const char* LE() { return LineEnd(); }
-
-char CommandLetter() { return static_cast<char>(Options().Command); }
-bool IsTestLike() {
-    char c = CommandLetter();
-    return c == 'T' || c == 'P' || c == 'I';
-}
-
-NotifyMember ToNotify(const MemberView& m, const std::string& destination) {
-    NotifyMember n;
-    n.originalSize = m.originalSize;
-    n.compressedSize = m.compressedSize;
-    n.crc = m.crc;
-    n.osType = static_cast<uint32_t>(m.hostOs);
-    n.attributes = m.accessMode;
-    n.hostData = m.hostData;
-    n.dosDate = static_cast<uint16_t>(m.dosTime >> 16);
-    n.dosTime = static_cast<uint16_t>(m.dosTime & 0xFFFF);
-    n.createTime = m.createTime;
-    n.accessTime = m.accessTime;
-    n.writeTime = m.writeTime;
-    n.method = m.method;
-    n.name = m.name;
-    n.destination = destination;
-    return n;
-}
 
 // The output file of the member being extracted; a fatal error closes and
 // deletes it.
@@ -104,21 +40,6 @@ OutputFileState& CurrentOutput() {
     return s;
 }
 
-void CloseAndDeleteOutput() {
-    OutputFileState& o = CurrentOutput();
-    if (IsValidFile(o.file)) {
-        FileClose(o.file);
-        qor::platform::DeleteFile(o.path);
-    }
-    o.file = nullptr;
-    o.path.clear();
-}
-
-// One message-pump step; with the progress window its Cancel ends the command.
-void Pump() {
-    if (ProgressShown()) ProgressPumpStep();
-    else PumpStep();
-}
 
 // Where decoded member data goes.
 class MemberSink final : public DecodeOutput {
@@ -178,99 +99,6 @@ int CreateLevels(const std::string& dir) {
 }
 
 
-}  // namespace
-
-bool CheckRelativePath(std::string_view name, int level, int maxSpaces, std::string& out) {
-    out.clear();
-    if (HasDrive(name) || UncPrefixLength(name) > 0) return false;
-    if (!name.empty() && IsSeparator(name[0])) {
-        if (level & PATHCHECK_NO_ROOT) return false;
-        out.push_back('\\');
-        name.remove_prefix(1);
-    }
-    std::vector<std::string> parts;
-    size_t i = 0;
-    bool first = true;
-    int blanks = 0;
-    for (char c : name) {
-        if (c == ' ') {
-            if (++blanks >= maxSpaces && (level & PATHCHECK_BASE_DIR) && maxSpaces > 0) return false;
-        } else {
-            blanks = 0;
-        }
-        if (c == ':') return false;
-    }
-    while (i <= name.size()) {
-        size_t j = name.find_first_of("\\/", i);
-        if (j == std::string_view::npos) j = name.size();
-        std::string_view comp = name.substr(i, j - i);
-        if (comp == "..") {
-            if (level & PATHCHECK_NO_DOTDOT) return false;
-            if (first && (level & PATHCHECK_BASE_DIR)) return false;
-            if (parts.empty()) return false;  // never above the start
-            parts.pop_back();
-        } else if (comp.substr(0, 3) == "...") {
-            return false;
-        } else if (comp == "." || comp.empty()) {
-            // dropped
-        } else {
-            parts.emplace_back(comp);
-        }
-        first = false;
-        i = j + 1;
-    }
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k) out.push_back('\\');
-        out += parts[k];
-    }
-    if (!name.empty() && IsSeparator(name.back()) && !parts.empty()) out.push_back('\\');
-    return out.size() <= kPathMax;
-}
-
-bool NormaliseFullPath(std::string_view path, std::string& out) {
-    size_t root = RootLength(path);
-    std::string head(path.substr(0, root));
-    std::replace(head.begin(), head.end(), '/', '\\');
-    std::vector<std::string> parts;
-    size_t i = root;
-    while (i <= path.size()) {
-        size_t j = path.find_first_of("\\/", i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view comp = path.substr(i, j - i);
-        if (comp.find_first_of("*?") != std::string_view::npos) {
-            // Wildcards end the normalisation: keep the rest as it is.
-            std::string rest(path.substr(i));
-            std::replace(rest.begin(), rest.end(), '/', '\\');
-            parts.push_back(rest);
-            break;
-        }
-        if (comp == "..") {
-            if (parts.empty()) return false;
-            parts.pop_back();
-        } else if (comp.substr(0, 3) == "...") {
-            return false;
-        } else if (!comp.empty() && comp != ".") {
-            if (comp.find(':') != std::string_view::npos) return false;
-            parts.emplace_back(comp);
-        }
-        i = j + 1;
-    }
-    out = head;
-    for (size_t k = 0; k < parts.size(); ++k) {
-        if (k) out.push_back('\\');
-        out += parts[k];
-    }
-    return !parts.empty() && out.size() <= kPathMax;
-}
-
-bool PassesDateLimits(const MemberView& m) {
-    const CommandOptions& o = Options();
-    if (o.AfterDate.on && m.writeTime < o.AfterDate.time) return false;
-    if (o.BeforeDate.on && m.writeTime >= o.BeforeDate.time) return false;
-    return true;
-}
-
-namespace {
 
 // ---- One member ----------------------------------------------------------
 
@@ -781,215 +609,21 @@ void MemberExtraction::Run() {
     DecodeAndFinish(file);
 }
 
-// ---- Selection and the archive ------------------------------------------
-
-MatchMode CurrentMatchMode() {
-    return MatchMode{Options().FullPathMatch != 0, Options().PathMatchMode};
-}
-
-// Whether the member is selected; `entry` gets the include entry.
-bool Selected(const MemberView& m, PatternEntry*& entry) {
-    CommandContext& cmd = Command();
-    entry = nullptr;
-    if ((m.flags & MEMBER_FLAG_EXTFILE) && cmd.followingVolume && cmd.memberCounter == 1 &&
-        cmd.previousSkippedContinued)
-        return false;
-    MatchMode mode = CurrentMatchMode();
-    if (!cmd.exclude.entries.empty() && MatchList(m.name, cmd.exclude, mode)) return false;
-    entry = MatchList(m.name, cmd.include, mode);
-    if (!entry) return false;
-    cmd.lastMatchedBaseDir = entry->PatternBaseDir;
-    return PassesDateLimits(m);
-}
-
-// Unsupported members are skipped with their reason; returns false then.
-bool SupportCheck(MemberSource& src, const MemberView& m) {
-    CommandContext& cmd = Command();
-    std::string reason;
-    if (m.minVersion >= 4) reason = Text(Msg::UnsupportedVersion, m.minVersion);
-    else if (m.flags & MEMBER_FLAG_GARBLED) reason = Text(Msg::PasswordEncrypted, 1);
-    else if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) reason = Text(Msg::UnsupportedMethod, m.method);
-    else if (m.fileType != 0 && m.fileType != 1) reason = Text(Msg::UnsupportedFileType, m.fileType);
-    if (reason.empty()) return true;
-    if (Room()) {
-        Say(reason);
-        Say(Text(Msg::Skipped, m.name.c_str(), LE()));
-    }
-    src.Skip();
-    cmd.errorCount++;
-    return false;
-}
-
-// The archive is closed on every way out. A partly written output file is
-// closed and deleted by the fatal-error clean-up, which runs at the
-// unwinding point after this guard is gone, so that action stays registered.
-struct SourceGuard {
-    std::unique_ptr<MemberSource> src;
-    SourceGuard() : src(MakeMemberSource()) {
-        static const int outputCleanup =
-            RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(); });
-        (void)outputCleanup;
-    }
-    ~SourceGuard() { src->Close(); }
-};
-
-
-void CountingPass(const std::string& archivePath) {
-    CommandContext& cmd = Command();
-    SourceGuard g;
-    g.src->Open(archivePath, "GetTotalSize");
-    MemberView m;
-    cmd.countedTotal = 0;
-    cmd.countedMembers = 0;
-    int counter = 0;
-    while (g.src->Next(m)) {
-        ++counter;
-        int saved = cmd.memberCounter;
-        cmd.memberCounter = counter;
-        PatternEntry* e = nullptr;
-        bool sel = Selected(m, e);
-        cmd.memberCounter = saved;
-        if (sel) {
-            cmd.countedTotal += m.originalSize;
-            cmd.countedMembers++;
-            if (NotifyActive()) NotifyMemberScan(m.name);
-        }
-        g.src->Skip();
-        Pump();
-    }
-    for (PatternEntry& e : cmd.include.entries) e.found = false;
-}
 
 }  // namespace
 
-int execute_cmd(const std::string& archivePath) {
-    CommandContext& cmd = Command();
-    CommandOptions& o = Options();
-    const char c = CommandLetter();
-    cmd.processedCount = 0;
-    cmd.memberCounter = 0;
-    cmd.totalSize = 0;
-    if (o.TotalBar && (c == 'E' || c == 'I' || c == 'P' || c == 'X')) CountingPass(archivePath);
-
-    SourceGuard g;
-    MemberSource& src = *g.src;
-    src.Open(archivePath, "execute_cmd");
-    Say(Text(Msg::ProcessingArchive, archivePath.c_str(), LE()));
-    const MainHeaderView& main = src.Main();
-    const std::string created = FullDate(main.createTime);
-    if (Room()) {
-        Say(Text(Msg::ArchiveCreated, created.c_str()));
-        if (main.archiverVersion >= 6) Say(Text(Msg::Modified, FullDate(main.modifyTime).c_str()));
-        Say(LE());
-        if (o.ShowComment && !o.NameOnlyText && !main.comment.empty()) Say(main.comment);
+void CloseAndDeleteOutput() {
+    OutputFileState& o = CurrentOutput();
+    if (IsValidFile(o.file)) {
+        FileClose(o.file);
+        qor::platform::DeleteFile(o.path);
     }
-    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty()) ShowArchiveComment(main.comment);
-    const bool listing = c == 'L' || c == 'V';
-    ListingLayout layout{o.ShortListing != 0, c == 'V', LE()};
-    ListingTotals totals;
-    totals.lastDate = created;
-    if (listing) Say(ListingHeader(layout));
-    if (ProgressShown()) {
-        ProgressArchive(archivePath);
-        if (o.TotalBar) ProgressSetArchiveTotal(cmd.countedTotal);
-    }
-    if (NotifyActive()) NotifyArchiveBegin(archivePath);
-
-    MemberView m;
-    while (src.Next(m)) {
-        cmd.memberCounter++;
-        cmd.lastHeaderContinues = (m.flags & MEMBER_FLAG_VOLUME) != 0;
-        cmd.lastOriginalSize = m.originalSize;
-        if (NotifyActive() && !listing) NotifyMemberScan(m.name);
-        PatternEntry* entry = nullptr;
-        if (!Selected(m, entry)) {
-            src.Skip();
-            Pump();
-            continue;
-        }
-        if (listing) {
-            bool show = true;
-            if (EnumMembersActive()) {
-                std::string dest;
-                show = AskEnumMembers(ENUM_OP_LIST, ToNotify(m, std::string()), dest);
-            }
-            if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, show));
-            else ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, false);
-            cmd.processedCount++;
-            src.Skip();
-        } else {
-            entry->used = true;
-            if (SupportCheck(src, m)) {
-                MemberExtraction(src, m, entry).Run();
-                cmd.processedCount++;
-            }
-        }
-        cmd.totalSize += m.originalSize;
-        Pump();
-    }
-    cmd.previousSkippedContinued = src.LastSkippedContinues();
-    if (c == 'E' || c == 'T' || c == 'X') {
-        for (const PatternEntry& e : cmd.include.entries)
-            if (!e.used) cmd.errorCount++;
-    }
-    if (listing) {
-        Say(ListingFooter(layout, totals));
-        if (o.DiskSpaceCheck) {
-            std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
-            auto free = qor::platform::GetDiskFreeSpace(dir);
-            uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o.DiskSpaceReserve, 0)) + cmd.lastOriginalSize;
-            if (free && *free > 0 && *free < need)
-                Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
-        }
-    } else {
-        Say(Text(Msg::FileCount, cmd.processedCount, LE()));
-    }
-    src.Close();
-    int result = 0;
-    if (o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T')) result = cmd.errorCount;
-    if (cmd.errorCount > 0) {
-        State().LastSystemError = 0;
-        Say(Text(Msg::FoundErrors, LE(), cmd.errorCount, LE()));
-    }
-    if (!listing) Output().flush();
-    return result;
+    o.file = nullptr;
+    o.path.clear();
 }
 
-int getstyle(const std::string& archivePath, int mode) {
-    CommandContext& cmd = Command();
-    SourceGuard g;
-    MemberSource& src = *g.src;
-    src.Open(archivePath, "getstyle");
-    cmd.checkHeaders = 0;
-    MemberView m;
-    while ((mode != 0 || cmd.checkHeaders < 3) && src.Next(m)) {
-        cmd.checkHeaders++;
-        if (mode != 2) {
-            src.Skip();
-            continue;
-        }
-        bool unsupported = m.minVersion >= 4 || (m.flags & MEMBER_FLAG_GARBLED) || m.method > 4 ||
-                           (m.method == 4 && m.archiverVersion == 1) || (m.fileType != 0 && m.fileType != 1);
-        if (unsupported) {
-            src.Skip();
-            cmd.errorCount++;
-            continue;
-        }
-        class NullSink final : public DecodeOutput {
-        public:
-            void Write(const uint8_t*, size_t) override {}
-        } sink;
-        DecodeRequest req;
-        req.method = m.method;
-        req.compressedSize = m.compressedSize;
-        req.originalSize = m.originalSize;
-        req.convertLineEnds = false;
-        src.PositionAtData();
-        DecodeResult r = DecodeMember(src.Data(), req, sink);
-        if (Crc32Final(r.crcRegister) != m.crc) cmd.errorCount++;
-    }
-    src.Close();
-    return 0;
+void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry) {
+    MemberExtraction(source, member, entry).Run();
 }
 
-}  // namespace kelt
+}  // namespace kelt::pipeline

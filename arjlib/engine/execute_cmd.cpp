@@ -1,0 +1,245 @@
+// A command over one archive file: banner, selection, listing or
+// extraction of each member, totals; the counting pass; the archive check.
+#include <algorithm>
+#include <memory>
+
+#include "engine/command_context.h"
+#include "engine/crc32.h"
+#include "engine/decode_member.h"
+#include "engine/extract.h"
+#include "engine/extract_output.h"
+#include "engine/listing.h"
+#include "engine/member_source.h"
+#include "frame/call_frame.h"
+#include "frame/fatal.h"
+#include "frame/notify.h"
+#include "frame/output_text.h"
+#include "frame/state.h"
+#include "qor/platform/fs.h"
+#include "services/language.h"
+#include "services/progress.h"
+#include "services/questions.h"
+
+namespace kelt {
+
+using namespace pipeline;
+
+bool PassesDateLimits(const MemberView& m) {
+    const CommandOptions& o = Options();
+    if (o.AfterDate.on && m.writeTime < o.AfterDate.time) return false;
+    if (o.BeforeDate.on && m.writeTime >= o.BeforeDate.time) return false;
+    return true;
+}
+
+namespace {
+
+MatchMode CurrentMatchMode() {
+    return MatchMode{Options().FullPathMatch != 0, Options().PathMatchMode};
+}
+
+// Whether the member is selected; `entry` gets the include entry.
+bool Selected(const MemberView& m, PatternEntry*& entry) {
+    CommandContext& cmd = Command();
+    entry = nullptr;
+    if ((m.flags & MEMBER_FLAG_EXTFILE) && cmd.followingVolume && cmd.memberCounter == 1 &&
+        cmd.previousSkippedContinued)
+        return false;
+    MatchMode mode = CurrentMatchMode();
+    if (!cmd.exclude.entries.empty() && MatchList(m.name, cmd.exclude, mode)) return false;
+    entry = MatchList(m.name, cmd.include, mode);
+    if (!entry) return false;
+    cmd.lastMatchedBaseDir = entry->PatternBaseDir;
+    return PassesDateLimits(m);
+}
+
+// Unsupported members are skipped with their reason; returns false then.
+bool SupportCheck(MemberSource& src, const MemberView& m) {
+    CommandContext& cmd = Command();
+    std::string reason;
+    if (m.minVersion >= 4) reason = Text(Msg::UnsupportedVersion, m.minVersion);
+    else if (m.flags & MEMBER_FLAG_GARBLED) reason = Text(Msg::PasswordEncrypted, 1);
+    else if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) reason = Text(Msg::UnsupportedMethod, m.method);
+    else if (m.fileType != 0 && m.fileType != 1) reason = Text(Msg::UnsupportedFileType, m.fileType);
+    if (reason.empty()) return true;
+    if (Room()) {
+        Say(reason);
+        Say(Text(Msg::Skipped, m.name.c_str(), LE()));
+    }
+    src.Skip();
+    cmd.errorCount++;
+    return false;
+}
+
+// The archive is closed on every way out. A partly written output file is
+// closed and deleted by the fatal-error clean-up, which runs at the
+// unwinding point after this guard is gone, so that action stays registered.
+struct SourceGuard {
+    std::unique_ptr<MemberSource> src;
+    SourceGuard() : src(MakeMemberSource()) {
+        static const int outputCleanup =
+            RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(); });
+        (void)outputCleanup;
+    }
+    ~SourceGuard() { src->Close(); }
+};
+
+
+void CountingPass(const std::string& archivePath) {
+    CommandContext& cmd = Command();
+    SourceGuard g;
+    g.src->Open(archivePath, "GetTotalSize");
+    MemberView m;
+    cmd.countedTotal = 0;
+    cmd.countedMembers = 0;
+    int counter = 0;
+    while (g.src->Next(m)) {
+        ++counter;
+        int saved = cmd.memberCounter;
+        cmd.memberCounter = counter;
+        PatternEntry* e = nullptr;
+        bool sel = Selected(m, e);
+        cmd.memberCounter = saved;
+        if (sel) {
+            cmd.countedTotal += m.originalSize;
+            cmd.countedMembers++;
+            if (NotifyActive()) NotifyMemberScan(m.name);
+        }
+        g.src->Skip();
+        Pump();
+    }
+    for (PatternEntry& e : cmd.include.entries) e.found = false;
+}
+
+}  // namespace
+
+int execute_cmd(const std::string& archivePath) {
+    CommandContext& cmd = Command();
+    CommandOptions& o = Options();
+    const char c = CommandLetter();
+    cmd.processedCount = 0;
+    cmd.memberCounter = 0;
+    cmd.totalSize = 0;
+    if (o.TotalBar && (c == 'E' || c == 'I' || c == 'P' || c == 'X')) CountingPass(archivePath);
+
+    SourceGuard g;
+    MemberSource& src = *g.src;
+    src.Open(archivePath, "execute_cmd");
+    Say(Text(Msg::ProcessingArchive, archivePath.c_str(), LE()));
+    const MainHeaderView& main = src.Main();
+    const std::string created = FullDate(main.createTime);
+    if (Room()) {
+        Say(Text(Msg::ArchiveCreated, created.c_str()));
+        if (main.archiverVersion >= 6) Say(Text(Msg::Modified, FullDate(main.modifyTime).c_str()));
+        Say(LE());
+        if (o.ShowComment && !o.NameOnlyText && !main.comment.empty()) Say(main.comment);
+    }
+    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty()) ShowArchiveComment(main.comment);
+    const bool listing = c == 'L' || c == 'V';
+    ListingLayout layout{o.ShortListing != 0, c == 'V', LE()};
+    ListingTotals totals;
+    totals.lastDate = created;
+    if (listing) Say(ListingHeader(layout));
+    if (ProgressShown()) {
+        ProgressArchive(archivePath);
+        if (o.TotalBar) ProgressSetArchiveTotal(cmd.countedTotal);
+    }
+    if (NotifyActive()) NotifyArchiveBegin(archivePath);
+
+    MemberView m;
+    while (src.Next(m)) {
+        cmd.memberCounter++;
+        cmd.lastHeaderContinues = (m.flags & MEMBER_FLAG_VOLUME) != 0;
+        cmd.lastOriginalSize = m.originalSize;
+        if (NotifyActive() && !listing) NotifyMemberScan(m.name);
+        PatternEntry* entry = nullptr;
+        if (!Selected(m, entry)) {
+            src.Skip();
+            Pump();
+            continue;
+        }
+        if (listing) {
+            bool show = true;
+            if (EnumMembersActive()) {
+                std::string dest;
+                show = AskEnumMembers(ENUM_OP_LIST, ToNotify(m, std::string()), dest);
+            }
+            if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, show));
+            else ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, false);
+            cmd.processedCount++;
+            src.Skip();
+        } else {
+            entry->used = true;
+            if (SupportCheck(src, m)) {
+                ExtractMember(src, m, entry);
+                cmd.processedCount++;
+            }
+        }
+        cmd.totalSize += m.originalSize;
+        Pump();
+    }
+    cmd.previousSkippedContinued = src.LastSkippedContinues();
+    if (c == 'E' || c == 'T' || c == 'X') {
+        for (const PatternEntry& e : cmd.include.entries)
+            if (!e.used) cmd.errorCount++;
+    }
+    if (listing) {
+        Say(ListingFooter(layout, totals));
+        if (o.DiskSpaceCheck) {
+            std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
+            auto free = qor::platform::GetDiskFreeSpace(dir);
+            uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o.DiskSpaceReserve, 0)) + cmd.lastOriginalSize;
+            if (free && *free > 0 && *free < need)
+                Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
+        }
+    } else {
+        Say(Text(Msg::FileCount, cmd.processedCount, LE()));
+    }
+    src.Close();
+    int result = 0;
+    if (o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T')) result = cmd.errorCount;
+    if (cmd.errorCount > 0) {
+        State().LastSystemError = 0;
+        Say(Text(Msg::FoundErrors, LE(), cmd.errorCount, LE()));
+    }
+    if (!listing) Output().flush();
+    return result;
+}
+
+int getstyle(const std::string& archivePath, int mode) {
+    CommandContext& cmd = Command();
+    SourceGuard g;
+    MemberSource& src = *g.src;
+    src.Open(archivePath, "getstyle");
+    cmd.checkHeaders = 0;
+    MemberView m;
+    while ((mode != 0 || cmd.checkHeaders < 3) && src.Next(m)) {
+        cmd.checkHeaders++;
+        if (mode != 2) {
+            src.Skip();
+            continue;
+        }
+        bool unsupported = m.minVersion >= 4 || (m.flags & MEMBER_FLAG_GARBLED) || m.method > 4 ||
+                           (m.method == 4 && m.archiverVersion == 1) || (m.fileType != 0 && m.fileType != 1);
+        if (unsupported) {
+            src.Skip();
+            cmd.errorCount++;
+            continue;
+        }
+        class NullSink final : public DecodeOutput {
+        public:
+            void Write(const uint8_t*, size_t) override {}
+        } sink;
+        DecodeRequest req;
+        req.method = m.method;
+        req.compressedSize = m.compressedSize;
+        req.originalSize = m.originalSize;
+        req.convertLineEnds = false;
+        src.PositionAtData();
+        DecodeResult r = DecodeMember(src.Data(), req, sink);
+        if (Crc32Final(r.crcRegister) != m.crc) cmd.errorCount++;
+    }
+    src.Close();
+    return 0;
+}
+
+}  // namespace kelt

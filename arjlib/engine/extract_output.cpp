@@ -1,0 +1,68 @@
+#include "engine/extract_output.h"
+
+#include <cstdarg>
+
+#include "frame/call_frame.h"
+#include "frame/output_text.h"
+#include "frame/state.h"
+#include "services/progress.h"
+
+namespace kelt::pipeline {
+
+std::string Format(const char* fmt, ...) {
+    char stack[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(stack, sizeof stack, fmt, ap);
+    va_end(ap);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
+// Output has room and member data does not go to the output.
+bool Room() { return Output().hasRoom() && !Options().ToBuffer; }
+void Say(const std::string& s) {
+    if (Room()) OutputAppend(s);
+}
+const char* LE() { return LineEnd(); }
+
+char CommandLetter() { return static_cast<char>(Options().Command); }
+bool IsTestLike() {
+    char c = CommandLetter();
+    return c == 'T' || c == 'P' || c == 'I';
+}
+
+NotifyMember ToNotify(const MemberView& m, const std::string& destination) {
+    NotifyMember n;
+    n.originalSize = m.originalSize;
+    n.compressedSize = m.compressedSize;
+    n.crc = m.crc;
+    n.osType = static_cast<uint32_t>(m.hostOs);
+    n.attributes = m.accessMode;
+    n.hostData = m.hostData;
+    n.dosDate = static_cast<uint16_t>(m.dosTime >> 16);
+    n.dosTime = static_cast<uint16_t>(m.dosTime & 0xFFFF);
+    n.createTime = m.createTime;
+    n.accessTime = m.accessTime;
+    n.writeTime = m.writeTime;
+    n.method = m.method;
+    n.name = m.name;
+    n.destination = destination;
+    return n;
+}
+
+
+// One message-pump step; with the progress window its Cancel ends the command.
+void Pump() {
+    if (ProgressShown()) ProgressPumpStep();
+    else PumpStep();
+}
+
+
+}  // namespace kelt::pipeline
