@@ -195,7 +195,6 @@ bool MemberExtraction::FormOutputPath() {
     // Absolute reduction.
     const bool twoSeps = rel.size() >= 2 && IsSeparator(rel[0]) && IsSeparator(rel[1]);
     if (twoSeps || HasDrive(rel)) {
-        std::string oldBase = base_;
         base_.clear();
         if ((o_.PathCheckLevel & (PATHCHECK_BASE_DIR | PATHCHECK_NO_ROOT)) && !cmd_.AbsolutePathsAccepted)
             invalid_ = true;
@@ -212,7 +211,6 @@ bool MemberExtraction::FormOutputPath() {
     if (o_.PathCheckLevel != 0 && !invalid_) {
         std::string cleaned;
         std::string_view checked = rel;
-        bool leadingSep = !rel.empty() && IsSeparator(rel[0]) && !twoSeps && !HasDrive(rel);
         if (twoSeps || HasDrive(rel)) {
             // An accepted absolute name: only its components are checked.
             size_t r = RootLength(rel);
@@ -222,7 +220,7 @@ bool MemberExtraction::FormOutputPath() {
                 rel = rel.substr(0, r) + tail;
             else
                 invalid_ = true;
-        } else if (CheckRelativePath(checked, o_.PathCheckLevel & ~(leadingSep ? 0 : 0), o_.MaxSpaces, cleaned)) {
+        } else if (CheckRelativePath(checked, o_.PathCheckLevel, o_.MaxSpaces, cleaned)) {
             rel = cleaned;
         } else {
             invalid_ = true;
