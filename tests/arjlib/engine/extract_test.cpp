@@ -442,3 +442,49 @@ TEST(ExtractTotals, CountingPassChangesNothingButTheProgress) {
 
 }  // namespace
 }  // namespace kelt
+
+namespace kelt {
+namespace {
+
+TEST(ExtractQuestions, AbsolutePathAnswers) {
+    fs::path root = TempDir("abs");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("\\etc\\x.txt", Bytes("x"));
+    b.Stored("\\etc\\y.txt", Bytes("y"));
+    b.End();
+    fs::path arc = root / "abs.arj";
+    WriteBytes(arc, b.bytes);
+    struct Case {
+        const char* what;
+        qor::platform::DialogResult answer;
+        int rc;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        // Asked once; both members then go below the destination.
+        {"relative", Choose(21), 0, {"etc/x.txt", "etc/y.txt"}},
+        // Treated as invalid paths: the invalid-path question follows, and
+        // its save dialog is cancelled, so both are skipped.
+        {"invalid", Choose(22), 0, {}},
+        {"cancel", Choose(21, qor::platform::IDCANCEL), ERROR_INVALID_PATH, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ScriptedUiScope scope;
+        scope.ui->answerDialog(c.answer);
+        fs::path dest = root / ("out" + std::to_string(n++));
+        fs::create_directories(dest);
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ -y");
+        EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.text;
+        EXPECT_EQ(FilesBelow(dest), c.files) << c.what << "\n" << r.text;
+        int absoluteQuestions = 0;
+        for (const auto& e : scope.ui->events())
+            if (e.kind == qor::platform::ScriptedEvent::Dialog && e.dialog.title == "Absolute path") ++absoluteQuestions;
+        EXPECT_EQ(absoluteQuestions, 1) << c.what;
+        for (const std::string& f : FilesBelow(root)) EXPECT_TRUE(f == "abs.arj" || f.rfind("out", 0) == 0) << f;
+    }
+}
+
+}  // namespace
+}  // namespace kelt
