@@ -19,7 +19,9 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
     }
     start[1] = 0;
     for (int i = 1; i <= 16; ++i) start[i + 1] = uint16_t(start[i] + (count[i] << (16 - i)));
-    if (start[17] != 0) FatalData(ERROR_HUFFMAN_CODE, "make_table");
+    // A code without any symbol also wraps to 0 here; it fills nothing and
+    // would leave the table as the previous block left it.
+    if (start[17] != 0 || count[0] == nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table");
 
     const int jutBits = 16 - tableBits;
     for (int i = 1; i <= tableBits; ++i) {
