@@ -42,8 +42,8 @@ void SetCheckMode(int mode) { Command().checkMode = mode; }
 
 namespace {
 
-constexpr size_t kMaxArguments = 2048;
-constexpr size_t kMaxResponseToken = 2047;
+// The argument table and response-file tokens grow as needed: no argument
+// of a long command line or response file is dropped or cut.
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
@@ -80,10 +80,7 @@ bool ReadResponseFile(const std::string& path, std::vector<std::string>& tokens)
             bytes = qor::platform::Utf16ToUtf8(wide).value_or(std::string());
         }
     }
-    for (std::string& t : SplitText(bytes)) {
-        if (t.size() > kMaxResponseToken) t.resize(kMaxResponseToken);
-        tokens.push_back(std::move(t));
-    }
+    for (std::string& t : SplitText(bytes)) tokens.push_back(std::move(t));
     return true;
 }
 
@@ -139,14 +136,11 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
     if (commandLine == nullptr) return {ERROR_INVALID_VALUE, "<NULL>"};
     const StoredSettings& stored = CurrentSettings();
     SplitArguments split = setarg(stored.InitOption, commandLine, extra, stored.CauseOption);
-    if (split.args.size() > kMaxArguments) split.args.resize(kMaxArguments);
     if (split.useSettings >= 0) o.UseSettings = split.useSettings;
     OpenLogFile(split.logFile);
 
     // The stored settings (or the fixed values of a command without them).
-    const int savedPathCheck = o.PathCheckLevel;
     ApplySettings(stored, o, o.UseSettings != 0);
-    (void)savedPathCheck;
 
     const std::string cwd = CurrentDirectoryForEngine();
     const bool relativeMode = !stored.DirectoryAbsolute;
