@@ -209,8 +209,16 @@ int getstyle(const std::string& archivePath, int mode) {
     CommandContext& cmd = Command();
     SourceGuard g;
     MemberSource& src = *g.src;
-    src.Open(archivePath, "getstyle");
     cmd.checkHeaders = 0;
+    try {
+        src.Open(archivePath, "getstyle");
+    } catch (const FatalError& e) {
+        // An archive that cannot be opened is a plain result here; a file
+        // without a main header is "Must specify a ARJ archive.".
+        if (e.code() == ERROR_ARC_FILE_OPEN) return ERROR_ARC_FILE_OPEN;
+        if (e.code() == ERROR_FILE_STYLE && e.operation() == "getstyle") Fatal(ERROR_NOT_ARC_FILE, "getstyle");
+        throw;
+    }
     MemberView m;
     while ((mode != 0 || cmd.checkHeaders < 3) && src.Next(m)) {
         cmd.checkHeaders++;

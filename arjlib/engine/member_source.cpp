@@ -21,8 +21,10 @@ public:
         const CommandOptions& o = Options();
         ArchiveOpenOptions opts;
         opts.clampTime = o.ClampTime != 0;
-        opts.useIndex = true;
-        opts.writeIndex = o.WriteIndex != 0 || CurrentSettings().CauseIndexUse == 1;
+        // The archive check reads the archive itself and writes no index.
+        const bool check = o.Command == 'W';
+        opts.useIndex = !check;
+        opts.writeIndex = !check && (o.WriteIndex != 0 || CurrentSettings().CauseIndexUse == 1);
         session_.OpenArchiveStream(archivePath, opts, operation);
         const MainHeader& h = session_.reader().mainHeader();
         main_.archiverVersion = h.archiverVersion;

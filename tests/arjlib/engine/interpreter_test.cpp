@@ -142,7 +142,7 @@ TEST(Interpreter, ArchiveCheckCountsHeaders) {
     }
     WriteBytes(root / "not.arj", Bytes("no archive here, just text"));
     SetCheckMode(1);
-    EXPECT_EQ(RunCommand("W \"" + (root / "not.arj").string() + "\" -hm").rc, ERROR_FILE_STYLE);
+    EXPECT_EQ(RunCommand("W \"" + (root / "not.arj").string() + "\" -hm").rc, ERROR_NOT_ARC_FILE);
     SetCheckMode(0);
 }
 
