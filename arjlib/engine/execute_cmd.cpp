@@ -150,7 +150,6 @@ int execute_cmd(const std::string& archivePath) {
         cmd.memberCounter++;
         cmd.lastHeaderContinues = (m.flags & MEMBER_FLAG_VOLUME) != 0;
         cmd.lastOriginalSize = m.originalSize;
-        if (NotifyActive() && !listing) NotifyMemberScan(m.name);
         PatternEntry* entry = nullptr;
         if (!Selected(m, entry)) {
             src.Skip();

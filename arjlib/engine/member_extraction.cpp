@@ -503,6 +503,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         if (m_.dosLike)
             qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
     }
+    if (NotifyActive()) NotifyProgress(m_.originalSize);
     if (ProgressShown()) {
         ProgressUpdate(m_.originalSize, m_.originalSize);
         if (o_.TotalBar) ProgressMemberFinished(m_.originalSize);

@@ -488,3 +488,56 @@ TEST(ExtractQuestions, AbsolutePathAnswers) {
 
 }  // namespace
 }  // namespace kelt
+
+namespace kelt {
+namespace {
+
+std::vector<uint32_t> g_codes;
+uint32_t g_cancelOn = 99;
+int RecordCodes(HWND, uint32_t, uint32_t code, void*) {
+    g_codes.push_back(code);
+    return code == g_cancelOn ? 0 : 1;
+}
+
+TEST(ExtractNotifications, OwnerCallbackHearsEachStepAndCanCancel) {
+    fs::path root = TempDir("notify");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("a.txt", Bytes("aaa"));
+    b.Stored("b.txt", Bytes("bbbb"));
+    b.End();
+    fs::path arc = root / "n.arj";
+    WriteBytes(arc, b.bytes);
+    PrepareLibrary();
+    ASSERT_EQ(SetOwnerWindowEx(0, &RecordCodes, NOTIFY_KIND_EX), 1);
+
+    g_codes.clear();
+    g_cancelOn = 99;
+    // -i: no progress window, so the owner is notified.
+    CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -i");
+    EXPECT_EQ(r.rc, 0) << r.text;
+    ASSERT_FALSE(g_codes.empty());
+    EXPECT_EQ(g_codes.front(), NotifyArchiveBeginCode);
+    EXPECT_EQ(g_codes.back(), NotifyEndCode);
+    EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), NotifyMemberBeginCode), 2);
+    EXPECT_GE(std::count(g_codes.begin(), g_codes.end(), NotifyProgressCode), 2);
+
+    // With the progress window shown nothing is sent.
+    g_codes.clear();
+    {
+        ScriptedUiScope scope;
+        RunCommand("x " + arc.string() + " " + (root / "out2").string() + "/ -y");
+    }
+    EXPECT_TRUE(g_codes.empty());
+
+    // A zero answer to a member's start cancels the command.
+    g_codes.clear();
+    g_cancelOn = NotifyMemberBeginCode;
+    CommandRun c = RunCommand("x " + arc.string() + " " + (root / "out3").string() + "/ -y -i");
+    EXPECT_EQ(c.rc, ERROR_USER_CANCEL) << c.text;
+    EXPECT_FALSE(fs::exists(root / "out3" / "a.txt"));
+    KillOwnerWindowEx(0);
+}
+
+}  // namespace
+}  // namespace kelt
