@@ -66,7 +66,7 @@ TEST(DecoderFixtures, EveryOkMemberOfEveryMethod) {
     int checked = 0, compared = 0;
     std::map<int, int> perMethod;
     for (const char* name : {"m0.arj", "m1.arj", "m2.arj", "m3.arj", "m4.arj", "text.arj", "paths.arj",
-                             "host_unix.arj", "host_dos.arj", "comments.arj"}) {
+                             "host_unix.arj", "host_dos.arj", "comments.arj", "vol.arj", "vol.a01", "vol.a02"}) {
         SCOPED_TRACE(name);
         auto members = DecodeArchive(ReadBytes(ArjFixtures() / name));
         auto& rows = byArchive[name];
@@ -76,7 +76,8 @@ TEST(DecoderFixtures, EveryOkMemberOfEveryMethod) {
             const Decoded& d = members[i];
             SCOPED_TRACE(row.name);
             EXPECT_EQ(d.member.name, row.readerName);
-            if (row.expect != "ok") continue;
+            // A volume piece is compressed on its own, with its own CRC.
+            if (row.expect != "ok" && row.expect != "volume-continued") continue;
             ASSERT_EQ(d.data.size(), row.orig);
             EXPECT_EQ(d.crc, row.crc);
             EXPECT_EQ(d.crc, d.member.crc);
