@@ -60,6 +60,8 @@ public:
     virtual void PumpStep() {}
     // Sleeps `ms` milliseconds (the pacing pause of methods 1-4).
     virtual void Sleep(uint32_t ms);
+    // Milliseconds from any fixed start (the pacing clock).
+    virtual uint64_t NowMs();
 };
 
 struct DecodeResult {

@@ -9,6 +9,11 @@ void DecodeOutput::Sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+uint64_t DecodeOutput::NowMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 uint32_t ProgressStep(uint64_t size) {
     if (size <= 409600) return 4096;
     uint64_t step = size / 100;

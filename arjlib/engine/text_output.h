@@ -3,7 +3,6 @@
 // CRC over the decoded bytes, bit-7 clearing of text from hosts that are not
 // DOS-like, line-end conversion, then the DecodeOutput. Also the progress
 // pacing of the Huffman decoders.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -47,28 +46,26 @@ public:
     ProgressPacer(const DecodeRequest& request, DecodeOutput& output)
         : out_(output), total_(request.originalSize), step_(ProgressStep(request.originalSize)),
           pauseMs_(request.pauseMs), pause_(request.background || request.pauseMs > 8),
-          last_(Clock::now()) {}
+          last_(output.NowMs()) {}
 
     void Check(uint64_t produced) {
-        auto now = Clock::now();
-        if (now - last_ <= std::chrono::milliseconds(33)) return;
+        if (out_.NowMs() - last_ <= 33) return;
         if (produced - reported_ >= step_) {
             out_.Progress(total_, produced);
             reported_ = produced;
         }
         if (pause_) out_.Sleep(pauseMs_);
-        last_ = Clock::now();
+        last_ = out_.NowMs();
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
     DecodeOutput& out_;
     uint64_t total_;
     uint64_t step_;
     uint32_t pauseMs_;
     bool pause_;
     uint64_t reported_ = 0;
-    Clock::time_point last_;
+    uint64_t last_;
 };
 
 }  // namespace kelt

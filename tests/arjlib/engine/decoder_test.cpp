@@ -399,6 +399,63 @@ TEST(DecoderHuffman, RandomInputNeverCrashes) {
     EXPECT_GT(damaged, 100);
 }
 
+// Pacing: checked at every window flush; after more than 33 ms a progress
+// report (once a progress step was produced) and, in the background or with
+// a pause above 8 ms, a pause.
+TEST(DecoderProgress, ReportsAndPausesOnTheClock) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    auto image = ReadBytes(ArjFixtures() / "m1.arj");
+    MemoryArchiveStream probe(image.data(), image.size());
+    FormatReader p(probe, true);
+    ASSERT_GE(p.find_header(), 0);
+    ASSERT_TRUE(p.read_header(true));
+    CurrentMember big;
+    while (p.read_header(false)) {
+        if (p.member().name == "big.dat") big = p.member();
+        p.skip();
+    }
+    ASSERT_EQ(big.originalSize, 230000u);  // eight full windows and a part
+
+    struct Clocked : CollectOutput {
+        uint64_t now = 1000, stepMs = 0;
+        std::vector<uint64_t> reports;
+        std::vector<uint32_t> sleeps;
+        uint64_t NowMs() override { return now += stepMs; }
+        void Progress(uint64_t total, uint64_t done) override {
+            EXPECT_EQ(total, 230000u);
+            reports.push_back(done);
+        }
+        void Sleep(uint32_t ms) override { sleeps.push_back(ms); }
+    };
+    struct Case {
+        uint64_t stepMs;
+        uint32_t pauseMs;
+        bool background;
+        size_t reports, sleeps;
+    } cases[] = {
+        {40, 8, false, 8, 0},   // slow clock: a report at every flush, no pause
+        {40, 20, false, 8, 8},  // a long pause is always taken
+        {40, 8, true, 8, 8},    // background: the pause too
+        {1, 50, true, 0, 0},    // fast clock: neither
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepMs * 1000 + c.pauseMs);
+        MemoryArchiveStream s(image.data(), image.size());
+        ASSERT_TRUE(s.Seek(big.dataPosition, ArchiveStream::Begin));
+        DecodeRequest q = RequestFor(big);
+        q.pauseMs = c.pauseMs;
+        q.background = c.background;
+        Clocked o;
+        o.stepMs = c.stepMs;
+        DecodeResult r = DecodeMember(s, q, o);
+        EXPECT_EQ(Crc32Final(r.crcRegister), big.crc);
+        EXPECT_EQ(o.reports.size(), c.reports);
+        for (size_t i = 0; i < o.reports.size(); ++i) EXPECT_EQ(o.reports[i], (i + 1) * kDecodeWindowSize);
+        EXPECT_EQ(o.sleeps.size(), c.sleeps);
+        for (uint32_t ms : o.sleeps) EXPECT_EQ(ms, c.pauseMs);
+    }
+}
+
 TEST(DecoderProgress, StepSize) {
     EXPECT_EQ(ProgressStep(0), 4096u);
     EXPECT_EQ(ProgressStep(409600), 4096u);
