@@ -222,6 +222,25 @@ TEST(Attributes, ReadOnlyHiddenAndDirectory) {
     EXPECT_EQ(GetLastError(), 3u);
 }
 
+TEST(Attributes, StoredWordIsListedAndForeignValuesAreIgnored) {
+    TempDir dir;
+    if (!UserXattrsWork(dir.path())) GTEST_SKIP() << "no user extended attributes on this file system";
+    WriteText(dir / "h", "");
+    WriteText(dir / "foreign", "");
+    ASSERT_TRUE(SetFileAttributes(dir / "h", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    const unsigned char binary[] = {0x03, 0x00, 0x04, 0x00, 0x20};
+    ASSERT_EQ(setxattr((dir / "foreign").c_str(), "user.DOSATTRIB", binary, sizeof binary, 0), 0);
+    // A stored read-only or directory bit never overrides the real file.
+    ASSERT_EQ(setxattr((dir / "h").c_str(), "user.DOSATTRIB", "0x17", 4, XATTR_REPLACE), 0);
+    auto list = ListDirectory(dir.path());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].name, "foreign");
+    EXPECT_EQ((*list)[0].attributes, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ((*list)[1].attributes, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    EXPECT_EQ(GetFileAttributes(dir / "h"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
 TEST(Times, SetAndReadBackAt100NanosecondPrecision) {
     TempDir dir;
     const std::string file = dir / "t";
