@@ -137,6 +137,25 @@ TEST_F(ArchiveSearch, ModeDecidesHowPatternsMeetPaths) {
     }
 }
 
+// KeltOpenArchive2 applies its option string after the mode's switches,
+// for the open and for every search.
+TEST_F(ArchiveSearch, OptionStringOfTheSecondOpen) {
+    auto& k = *lib_;
+    const std::string path = (kelt_host::ArjFixtures() / "host_dos.arj").string();
+    struct Row {
+        const char* options;
+        size_t count;
+    };
+    for (const Row& r : {Row{"", 3}, Row{nullptr, 3}, Row{"-p", 2}, Row{"-p -r", 2}, Row{"-p-", 3}}) {
+        SCOPED_TRACE(r.options ? r.options : "<null>");
+        harc_ = k.KeltOpenArchive2(0, path.c_str(), 0, r.options);
+        ASSERT_NE(harc_, nullptr);
+        EXPECT_EQ(Names("*.txt").size(), r.count);
+        EXPECT_EQ(k.KeltCloseArchive(harc_), 0);
+        harc_ = nullptr;
+    }
+}
+
 TEST_F(ArchiveSearch, OneArchiveAtATime) {
     auto& k = *lib_;
     ASSERT_NE(Open("m1.arj"), nullptr);
