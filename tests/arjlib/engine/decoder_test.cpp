@@ -362,6 +362,47 @@ TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
     EXPECT_GT(finished + errors, 250);
 }
 
+// Writes bit fields most significant bit first.
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    int used = 8;
+    void Put(uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (used == 8) {
+                bytes.push_back(0);
+                used = 0;
+            }
+            if ((value >> i) & 1) bytes.back() |= uint8_t(0x80 >> used);
+            ++used;
+        }
+    }
+};
+
+// A block whose code counts are 0 maps every code to one symbol and reads no
+// bits per symbol: five 'A', five 'B', then a match ten bytes back.
+TEST(DecoderHuffman, BlockWithOneSymbolCodes) {
+    BitWriter w;
+    auto block = [&](uint32_t symbols, uint32_t c, uint32_t position) {
+        w.Put(symbols, 16);
+        w.Put(0, 5), w.Put(4, 5);  // code-length code: only symbol 4
+        w.Put(0, 9), w.Put(c, 9);  // literal/length code: only c
+        w.Put(0, 5), w.Put(position, 5);  // position code: only `position`
+    };
+    block(5, 'A', 0);
+    block(5, 'B', 0);
+    block(1, 256 + 5 - 3, 4);  // length 5; position symbol 4: 8 + 3 extra bits
+    w.Put(1, 3);               // 8 + 1 = 9: the source is 10 bytes back
+    std::vector<uint8_t> data = w.bytes;
+    MemoryArchiveStream s(data.data(), data.size());
+    DecodeRequest q;
+    q.method = 1;
+    q.compressedSize = data.size();
+    q.originalSize = 15;
+    CollectOutput o;
+    DecodeMember(s, q, o);
+    EXPECT_EQ(std::string(o.data.begin(), o.data.end()), "AAAAABBBBBAAAAA");
+}
+
 // Random bytes as compressed data of every Huffman method, with random
 // sizes: every run ends at the original size or with a fatal error, and the
 // output never exceeds the original size.
