@@ -124,6 +124,10 @@ private:
     bool existed_ = false;
     uint64_t existingSize_ = 0;
     bool append_ = false;
+    // The folder the look-up of the output file found to exist (the file
+    // itself, or "file not found" rather than "path not found"), so that it
+    // is not looked up again before the file is created.
+    std::string folderSeen_;
 
     std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : output_; }
 
@@ -263,6 +267,9 @@ bool MemberExtraction::ExistingFile() {
     for (;;) {
         auto st = qor::platform::StatFile(output_);
         existed_ = st.has_value();
+        folderSeen_.clear();
+        if ((existed_ || qor::platform::GetLastError() == 2) && !output_.empty() && !IsSeparator(output_.back()))
+            folderSeen_ = DirOf(output_);
         if (!existed_) {
             if (o_.UpdateMode == UPDATE_FRESHEN || continued) {
                 SkipMember(Msg::DoesNotExist);
@@ -367,7 +374,7 @@ bool MemberExtraction::ExistingFile() {
 bool MemberExtraction::Directories() {
     for (;;) {
         std::string dir = DirOf(output_);
-        if (!DirectoryMissing(dir)) return true;
+        if ((!folderSeen_.empty() && dir == folderSeen_) || !DirectoryMissing(dir)) return true;
         if (!o_.YesCreateDir && o_.MessageBoxes) {
             Answer a = CurrentQuestions().createDirectory(output_);
             if (a == Answer::Cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "CheckDirectory");
@@ -493,13 +500,10 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
     }
 
     if (IsValidFile(file)) {
-        FileFlush(file);
+        // After the last write (the window goes out first), so they stick.
         FileSetTimes(file, m_.createTime, m_.accessTime, m_.writeTime);
         CurrentOutput().file = nullptr;
         if (FileClose(file) != 0) Fatal(ERROR_CLOSE_FILE, "extractsub", output_.c_str());
-        // Times once more by path: closing a mapped file may touch them.
-        qor::platform::FileTimes t{m_.createTime, m_.accessTime, m_.writeTime};
-        qor::platform::SetFileTimes(output_, t);
         if (m_.dosLike)
             qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
     }

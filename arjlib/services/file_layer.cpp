@@ -18,15 +18,13 @@ struct FileContext {
     FileContext* previous = nullptr;
     fs::File file;
     fs::Mapping view;
-    bool mapped = false;       // read or written through a mapping
-    bool writeMapped = false;  // a read-write mapping that grows
+    bool mapped = false;  // read through a mapping (never written that way)
     uint32_t access = 0;
     bool windowValid = false;
     size_t windowSize = kFileBufferWindow;
     uint64_t fileSize = 0;
     uint64_t position = 0;
     uint64_t windowStart = 0;
-    uint64_t mappedSize = 0;
     std::unique_ptr<uint8_t[]> buffer;  // buffered files only
     uint8_t* window = nullptr;          // buffer or mapped view
     size_t dataEnd = 0;                 // bytes of the window holding file data
@@ -34,7 +32,8 @@ struct FileContext {
     std::string name;
     int level = 0;
     bool keepOpen = false;
-    bool timesSet = false;       // set again after the last change at close
+    bool timesSet = false;       // times given by FileSetTimes
+    bool writtenAfterTimes = false;  // so they are set again at close
     fs::FileTimes times;
 };
 
@@ -84,28 +83,28 @@ FileContext* CheckContext(FileContext* f) {
     return f;
 }
 
+// Writes `n` bytes at `offset` with one system call.
+bool WriteThrough(FileContext* f, uint64_t offset, const uint8_t* data, size_t n) {
+    int64_t w = f->file.writeAt(offset, data, n);
+    if (w < 0) {
+        StoreSystemError();
+        return false;
+    }
+    if (static_cast<size_t>(w) != n) {
+        StoreSystemError(112);  // the disk is full
+        return false;
+    }
+    return true;
+}
+
 bool FlushWindow(FileContext* f) {
     if (!f->windowValid || f->dirtyEnd <= f->dirtyStart) return true;
-    if (f->mapped) {
-        if (!f->view.sync()) {
-            StoreSystemError();
-            return false;
-        }
-    } else {
-        size_t at = f->dirtyStart;
-        while (at < f->dirtyEnd) {
-            size_t n = std::min(kFileSystemCallMax, f->dirtyEnd - at);
-            int64_t w = f->file.writeAt(f->windowStart + at, f->window + at, n);
-            if (w < 0) {
-                StoreSystemError();
-                return false;
-            }
-            if (static_cast<size_t>(w) != n) {
-                StoreSystemError(112);  // the disk is full
-                return false;
-            }
-            at += n;
-        }
+    // Only buffered windows are ever written to.
+    size_t at = f->dirtyStart;
+    while (at < f->dirtyEnd) {
+        size_t n = std::min(kFileSystemCallMax, f->dirtyEnd - at);
+        if (!WriteThrough(f, f->windowStart + at, f->window + at, n)) return false;
+        at += n;
     }
     f->dirtyStart = f->dirtyEnd = 0;
     return true;
@@ -119,34 +118,6 @@ void DropWindow(FileContext* f) {
     f->dirtyStart = f->dirtyEnd = 0;
 }
 
-// Grows a write mapping until it covers `end`, in 8 MiB steps.
-bool GrowMapping(FileContext* f, uint64_t end) {
-    if (end <= f->mappedSize) return true;
-    uint64_t size = f->mappedSize;
-    while (size < end) size += kFileMappedWindow;
-    if (!f->file.truncate(size)) {
-        StoreSystemError();
-        return false;
-    }
-    f->mappedSize = size;
-    return true;
-}
-
-bool LoadWindow(FileContext* f);
-
-// Leaves the write mapping for the buffered window.
-bool SwitchToBuffered(FileContext* f) {
-    f->buffer.reset(new (std::nothrow) uint8_t[kFileBufferWindow]);
-    if (!f->buffer) return false;
-    if (!f->file.truncate(f->fileSize)) return false;
-    f->mapped = f->writeMapped = false;
-    f->mappedSize = 0;
-    f->windowSize = kFileBufferWindow;
-    f->windowValid = false;
-    f->window = f->buffer.get();
-    return true;
-}
-
 // Makes the window the one that holds `f->position`.
 bool LoadWindow(FileContext* f) {
     const uint64_t start = f->position / f->windowSize * f->windowSize;
@@ -157,17 +128,8 @@ bool LoadWindow(FileContext* f) {
     const uint64_t inFile = f->fileSize > start ? f->fileSize - start : 0;
     const size_t dataLength = static_cast<size_t>(std::min<uint64_t>(inFile, f->windowSize));
     if (f->mapped) {
-        size_t viewLength = dataLength;
-        if (f->writeMapped) {
-            if (!GrowMapping(f, start + f->windowSize)) return false;
-            viewLength = f->windowSize;
-        }
-        if (viewLength > 0) {
-            if (!f->view.map(f->file, start, viewLength, f->writeMapped)) {
-                // A file system that cannot map files for writing: go on
-                // through the buffered window (everything written so far is
-                // in the file already).
-                if (f->writeMapped && SwitchToBuffered(f)) return LoadWindow(f);
+        if (dataLength > 0) {
+            if (!f->view.map(f->file, start, dataLength, false)) {
                 StoreSystemError();
                 return false;
             }
@@ -203,21 +165,13 @@ void Destroy(FileContext* f) {
 bool CloseContext(FileContext* f) {
     bool ok = FlushWindow(f);
     if (f->mapped) f->view.unmap();
-    if (f->writeMapped) {
-        // The file keeps only what was written, not the unused part of the
-        // last mapping step.
-        if (!f->file.truncate(f->fileSize)) {
-            if (ok) StoreSystemError();
-            ok = false;
-        }
-    }
     if (ok && g_flushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
         StoreSystemError();
         ok = false;
     }
-    // Cutting the file to its size, or data flushed after the times were
-    // set, moved the modification time again: the times set last stand.
-    if (f->timesSet && !f->file.setTimes(f->times)) {
+    // Data written after the times were set moved the modification time
+    // again: the times set last stand.
+    if (f->timesSet && f->writtenAfterTimes && !f->file.setTimes(f->times)) {
         if (ok) StoreSystemError();
         ok = false;
     }
@@ -304,34 +258,31 @@ FileContext* FileOpenSub(std::string_view path, uint32_t access, uint32_t share,
         StoreSystemError();
         return InvalidFile();
     }
-    auto size = f->file.size();
-    if (!size) {
-        StoreSystemError();
-        return InvalidFile();
+    // A file created or emptied by the open is known to be empty.
+    if (d != fs::File::CreateAlways) {
+        auto size = f->file.size();
+        if (!size) {
+            StoreSystemError();
+            return InvalidFile();
+        }
+        f->fileSize = *size;
     }
     f->access = access;
-    f->fileSize = *size;
     f->name = std::string(path.substr(0, 512));
     f->level = State().CallLevel;
 
-    const bool writable = (access & GENERIC_WRITE) != 0;
-    const bool readable = (access & GENERIC_READ) != 0;
-    if (g_useMappedFiles && !writable && f->fileSize > 0) {
+    // Files only read may be read through a mapping; a file that is written
+    // always goes through the buffered window (a shared write mapping of a
+    // growing file costs more than writing it, and its pages count against
+    // the process's memory).
+    if (g_useMappedFiles && !(access & GENERIC_WRITE) && f->fileSize > 0) {
         f->mapped = true;
-    } else if (g_useMappedFiles && writable && readable) {
-        f->mapped = true;
-        f->writeMapped = true;
-        f->mappedSize = f->fileSize;
-    }
-    if (f->mapped) {
         f->windowSize = kFileMappedWindow;
         // A file the system cannot map (a device, a pipe) falls back to the
         // buffered window; the test mapping is dropped again at once.
         fs::Mapping probe;
-        bool canMap = true;
-        if (!f->writeMapped) canMap = probe.map(f->file, 0, static_cast<size_t>(std::min<uint64_t>(f->fileSize, 4096)), false);
-        if (!canMap) {
-            f->mapped = f->writeMapped = false;
+        if (!probe.map(f->file, 0, static_cast<size_t>(std::min<uint64_t>(f->fileSize, 4096)), false)) {
+            f->mapped = false;
             f->windowSize = kFileBufferWindow;
         }
     }
@@ -403,7 +354,23 @@ bool FileWrite(FileContext* file, const void* source, size_t size, size_t* writt
     }
     const auto* in = static_cast<const uint8_t*>(source);
     size_t done = 0;
+    if (f->timesSet) f->writtenAfterTimes = true;
     while (done < size) {
+        const size_t left = size - done;
+        if (left >= kFileDirectWrite && !(f->windowValid && f->dirtyEnd > f->dirtyStart)) {
+            // A large block with nothing waiting in the window goes straight
+            // to the file instead of being copied through the window.
+            if (f->windowValid) DropWindow(f);
+            const size_t n = std::min(left, kFileDirectWriteMax);
+            if (!WriteThrough(f, f->position, in + done, n)) {
+                if (written) *written = done;
+                return false;
+            }
+            done += n;
+            f->position += n;
+            f->fileSize = std::max(f->fileSize, f->position);
+            continue;
+        }
         if (!LoadWindow(f)) {
             if (written) *written = done;
             return false;
@@ -507,6 +474,7 @@ bool FileSetTimes(FileContext* file, qor::platform::FileTime creation, qor::plat
         return false;
     }
     f->timesSet = true;
+    f->writtenAfterTimes = false;
     f->times = times;
     return true;
 }

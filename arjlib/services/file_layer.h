@@ -2,8 +2,9 @@
 // The library's file layer: every archive, output, index and log file is
 // opened, read, written and closed through here. Files are opened from a
 // short mode string, read and written through a 256 KiB window (moved in
-// 64 KiB system calls) or through a memory-mapped window of 8 MiB, and keep
-// their logical size and position as 64-bit values. Every context still open
+// 64 KiB system calls; a large write with nothing waiting in the window goes
+// straight to the file), or, when only read, through a memory-mapped window,
+// and keep their logical size and position as 64-bit values. Every context still open
 // when a call leaves is closed then. A failing system call stores its error
 // number in LastSystemError and makes the operation fail; the caller decides
 // which error code to raise.
@@ -36,7 +37,11 @@ constexpr uint32_t FILE_ATTRIBUTE_NORMAL_FLAG = 0x80;
 
 constexpr size_t kFileBufferWindow = 0x40000;   // 256 KiB
 constexpr size_t kFileSystemCallMax = 0x10000;  // 64 KiB per read or write
-constexpr size_t kFileMappedWindow = 0x800000;  // 8 MiB, also the growth step
+constexpr size_t kFileMappedWindow = 0x200000;  // 2 MiB of a file read through a mapping
+// A write of at least kFileDirectWrite bytes with nothing waiting in the
+// window goes to the file directly, in calls of at most kFileDirectWriteMax.
+constexpr size_t kFileDirectWrite = kFileSystemCallMax;
+constexpr size_t kFileDirectWriteMax = 0x100000;  // 1 MiB
 
 // System error numbers of argument errors.
 constexpr uint32_t SYSERR_NEGATIVE_SEEK = 131;
@@ -79,7 +84,7 @@ int64_t FileTell(FileContext* file);
 // The logical size, -1 for a bad context.
 int64_t FileLength(FileContext* file);
 const std::string& FileName(const FileContext* file);
-// Whether the file is read or written through a memory mapping.
+// Whether the file is read through a memory mapping (written files never are).
 bool FileIsMapped(const FileContext* file);
 
 bool FileFlush(FileContext* file);
@@ -101,8 +106,8 @@ void FileKeepOpen(FileContext* file);
 int CloseOpenFiles(int level);
 size_t OpenFileCount();
 
-// Memory mapping and flushing, from the stored settings UseMFile and
-// FlushBuffer; tests may switch them.
+// Memory mapping of files read, and flushing, from the stored settings
+// UseMFile and FlushBuffer; tests may switch them.
 void SetFileLayerOptions(bool useMappedFiles, bool flushBuffers);
 bool FileLayerUsesMappedFiles();
 

@@ -6,6 +6,9 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace qor::platform {
 namespace {
@@ -57,9 +60,36 @@ bool LocalOffsetAt(int64_t t, int64_t& offset) {
     return true;
 }
 
+// mktime looks at the time-zone settings again on every call (a file
+// look-up each time); localtime_r only when told to. A change of TZ is
+// picked up here, once.
+void RefreshZoneIfChanged() {
+    thread_local std::string seen;
+    thread_local bool known = false;
+    const char* tz = std::getenv("TZ");
+    const bool set = tz != nullptr;
+    if (known && set == !seen.empty() && (!set || seen.compare(1, std::string::npos, tz) == 0)) return;
+    seen = set ? std::string("=") + tz : std::string();
+    known = true;
+    tzset();
+}
+
 // Local broken-down time -> UTC seconds; a time in a daylight-saving gap or
-// overlap is resolved by mktime with tm_isdst = -1.
+// overlap is resolved by mktime with tm_isdst = -1. Fields are valid.
 bool LocalToUtc(int64_t year, int month, int day, int hour, int minute, int second, int64_t& out) {
+    // Away from any change of the local offset (none within a day on either
+    // side) the local time has exactly one UTC instant, found from the
+    // offsets alone.
+    RefreshZoneIfChanged();
+    const int64_t local = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                          hour * 3600 + minute * 60 + second;
+    int64_t guess = 0, at = 0, before = 0, after = 0;
+    if (LocalOffsetAt(local, guess) && LocalOffsetAt(local - guess, at) && at == guess &&
+        LocalOffsetAt(local - guess - 86400, before) && LocalOffsetAt(local - guess + 86400, after) &&
+        before == guess && after == guess) {
+        out = local - guess;
+        return true;
+    }
     struct tm tmv {};
     tmv.tm_year = static_cast<int>(year - 1900);
     tmv.tm_mon = month - 1;

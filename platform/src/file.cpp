@@ -59,6 +59,16 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
             }
             break;
     }
+    // A file that does not exist yet needs none of the checks below: it is
+    // created in one call. Anything else (it exists, or the call fails) takes
+    // the checked way, which also gives the error.
+    if (disposition == CreateAlways || disposition == OpenAlways) {
+        int fd = ::open(p.c_str(), flags | O_EXCL, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            return true;
+        }
+    }
     // A read-only file refuses writing, whoever asks (the superuser would
     // otherwise pass the mode check).
     struct stat st {};
@@ -93,7 +103,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         return detail::Fail(err);
     }
     if ((disposition == CreateAlways || disposition == TruncateExisting) && S_ISREG(st.st_mode) &&
-        ftruncate(fd, 0) != 0) {
+        st.st_size > 0 && ftruncate(fd, 0) != 0) {
         int err = errno;
         ::close(fd);
         return detail::Fail(err);

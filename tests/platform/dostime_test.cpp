@@ -112,6 +112,39 @@ TEST_F(BerlinTime, LocalTimesInsideADaylightSavingChangeResolve) {
     EXPECT_EQ(back, Dos(2021, 10, 31, 2, 30, 0));
 }
 
+TEST_F(BerlinTime, DosStampsAgreeWithTheSystemsLocalTimeAllYearRound) {
+    // Every 7 hours 13 minutes over two years: most stamps lie far from a
+    // change of offset, some within a day of one.
+    for (int64_t u = Utc(2020, 1, 1, 0, 0, 0); u < Utc(2022, 1, 1, 0, 0, 0); u += 7 * 3600 + 13 * 60) {
+        time_t tt = static_cast<time_t>(u);
+        struct tm lt {};
+        ASSERT_NE(localtime_r(&tt, &lt), nullptr);
+        lt.tm_sec &= ~1;
+        const DosDateTime dos = Dos(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+        lt.tm_isdst = -1;
+        const int64_t expected = mktime(&lt);
+        int64_t t = 0;
+        ASSERT_TRUE(DosDateTimeToUnix(dos, t)) << std::hex << dos;
+        EXPECT_EQ(t, expected) << std::hex << dos;
+    }
+}
+
+TEST(DosTime, AChangedTimeZoneVariableIsHonouredWithoutTzset) {
+    qor::testutil::EnvGuard tz{"TZ"};
+    int64_t t = 0;
+    tz.set("UTC0");
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 7, 15, 12, 0, 0));
+    tz.set("JST-9");
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 7, 15, 3, 0, 0));
+    tz.set("EST5");
+    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    EXPECT_EQ(t, Utc(2021, 7, 15, 17, 0, 0));
+    tz.set(nullptr);
+    tzset();
+}
+
 TEST(DosTime, StampsWithFieldsOutOfRangeAreRefused) {
     const struct { const char* what; uint16_t date, time; } cases[] = {
         {"month 0", static_cast<uint16_t>((41 << 9) | (0 << 5) | 1), 0},

@@ -62,26 +62,79 @@ TEST(FileMode, LettersGiveAccessSharingAndDisposition) {
 }
 
 TEST_P(FileLayer, WrittenFileEndsAtExactlyTheBytesWritten) {
-    // Crosses several buffered windows and, when mapped, one growth step of
-    // the mapping; the odd size shows any rounding up to a window.
+    // Crosses several buffered windows; the odd size shows any rounding up
+    // to a window. Pieces of a decoder block, of the direct-write size and
+    // above it alternate with small ones, so writes through the window and
+    // writes straight to the file follow each other in every order.
     const size_t size = kFileMappedWindow + 300001;
     std::vector<uint8_t> data = Pattern(size);
     FileContext* f = FileOpen(Path("out.bin"), "w+");
     ASSERT_TRUE(IsValidFile(f));
-    EXPECT_EQ(FileIsMapped(f), GetParam());
+    EXPECT_FALSE(FileIsMapped(f));  // a written file never is, mapping on or off
+    const size_t pieces[] = {26624, 70001, 5, kFileDirectWrite, kFileDirectWrite - 1, kFileBufferWindow + 3,
+                             kFileDirectWriteMax + 11, 1};
     size_t written = 0;
-    // In uneven pieces, as a decoder writes.
-    for (size_t at = 0; at < size;) {
-        size_t n = std::min<size_t>(size - at, 70001);
+    for (size_t at = 0, k = 0; at < size; ++k) {
+        size_t n = std::min<size_t>(size - at, pieces[k % std::size(pieces)]);
         ASSERT_TRUE(FileWrite(f, data.data() + at, n, &written));
         ASSERT_EQ(written, n);
         at += n;
+        ASSERT_EQ(FileTell(f), static_cast<int64_t>(at));
     }
-    EXPECT_EQ(FileTell(f), static_cast<int64_t>(size));
     EXPECT_EQ(FileLength(f), static_cast<int64_t>(size));
+    // Read back through the same context before the close.
+    ASSERT_EQ(FileSeek(f, 0, 0), 0);
+    std::vector<uint8_t> back(size);
+    size_t got = 0;
+    ASSERT_TRUE(FileRead(f, back.data(), back.size(), &got));
+    EXPECT_EQ(got, size);
+    EXPECT_TRUE(back == data);
     EXPECT_EQ(FileClose(f), 0);
     EXPECT_EQ(std::filesystem::file_size(NativePath("out.bin")), size);
-    EXPECT_EQ(ReadBack("out.bin"), data);
+    EXPECT_TRUE(ReadBack("out.bin") == data);
+}
+
+TEST_P(FileLayer, LargeWriteOverBytesStillInTheWindow) {
+    // Bytes read into the window, then overwritten by a write large enough
+    // to bypass the window: a later read must see the new bytes, not the
+    // window's old copy.
+    std::vector<uint8_t> data = Pattern(3 * kFileDirectWrite);
+    FileContext* f = FileOpen(Path("over.bin"), "w+");
+    ASSERT_TRUE(IsValidFile(f));
+    ASSERT_TRUE(FileWrite(f, data.data(), data.size()));
+    ASSERT_EQ(FileSeek(f, 0, 0), 0);
+    uint8_t first[4] = {};
+    ASSERT_TRUE(FileRead(f, first, sizeof first));  // the window now holds the file's start
+    std::vector<uint8_t> fresh(2 * kFileDirectWrite, 0x5A);
+    ASSERT_TRUE(FileWrite(f, fresh.data(), fresh.size()));
+    std::copy(fresh.begin(), fresh.end(), data.begin() + 4);
+    ASSERT_EQ(FileSeek(f, 0, 0), 0);
+    std::vector<uint8_t> back(data.size());
+    size_t got = 0;
+    ASSERT_TRUE(FileRead(f, back.data(), back.size(), &got));
+    EXPECT_EQ(got, data.size());
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(FileClose(f), 0);
+    EXPECT_TRUE(ReadBack("over.bin") == data);
+}
+
+TEST_P(FileLayer, FileLargerThanTheMappedWindowReadsWhole) {
+    // Crosses the read window, mapped or buffered, in reads that straddle
+    // the window ends.
+    std::vector<uint8_t> data = Pattern(2 * kFileMappedWindow + 4099);
+    WriteFile("big.bin", std::string(data.begin(), data.end()));
+    FileContext* f = FileOpen(Path("big.bin"), "rb");
+    ASSERT_TRUE(IsValidFile(f));
+    EXPECT_EQ(FileIsMapped(f), GetParam());
+    std::vector<uint8_t> back;
+    std::vector<uint8_t> piece(kFileBufferWindow - 1);
+    size_t got = 0;
+    do {
+        ASSERT_TRUE(FileRead(f, piece.data(), piece.size(), &got));
+        back.insert(back.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    } while (got == piece.size());
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(FileClose(f), 0);
 }
 
 TEST_P(FileLayer, RewritingInsideTheFileKeepsTheRest) {
@@ -191,9 +244,27 @@ TEST_P(FileLayer, ContextsLeftOpenAreClosedWhenTheCallLeaves) {
         EXPECT_EQ(OpenFileCount(), 2u);
     }
     EXPECT_EQ(OpenFileCount(), 1u);  // the kept one survives
-    EXPECT_EQ(ReadBack("left.bin").size(), 9u);  // flushed and cut to size on the way out
+    EXPECT_EQ(ReadBack("left.bin").size(), 9u);  // flushed on the way out
     EXPECT_EQ(FileReadByte(kept), 'k');
     EXPECT_EQ(FileClose(kept), 0);
+}
+
+TEST_P(FileLayer, TimesSetAfterTheLastWriteStand) {
+    // The usual order: write everything, set the times, close. The
+    // buffered tail goes out before the times are set, so the close moves
+    // nothing.
+    const qor::platform::FileTime stamp = qor::platform::UnixToFileTime(1262304000);  // 2010-01-01
+    FileContext* f = FileOpen(Path("last.bin"), "w+");
+    ASSERT_TRUE(IsValidFile(f));
+    std::vector<uint8_t> data = Pattern(kFileDirectWrite + 100);
+    ASSERT_TRUE(FileWrite(f, data.data(), 100));
+    ASSERT_TRUE(FileWrite(f, data.data() + 100, kFileDirectWrite));
+    ASSERT_TRUE(FileSetTimes(f, 0, stamp, stamp));
+    EXPECT_EQ(FileClose(f), 0);
+    auto times = qor::platform::GetFileTimes(NativePath("last.bin"));
+    ASSERT_TRUE(times);
+    EXPECT_EQ(times->write, stamp);
+    EXPECT_TRUE(ReadBack("last.bin") == data);
 }
 
 TEST_P(FileLayer, TimesSetBeforeCloseSurviveTheClose) {
