@@ -40,6 +40,14 @@ OutputFileState& CurrentOutput() {
     return s;
 }
 
+// The folder the last output file was created or found in. The next member
+// going to the same folder takes it as existing; should it have gone
+// meanwhile, creating the file fails and the checks are made in full.
+std::string& LastOutputFolder() {
+    static std::string s;
+    return s;
+}
+
 
 // Where decoded member data goes.
 class MemberSink final : public DecodeOutput {
@@ -128,6 +136,8 @@ private:
     // itself, or "file not found" rather than "path not found"), so that it
     // is not looked up again before the file is created.
     std::string folderSeen_;
+    // The look-up took that folder from the member before.
+    bool folderAssumed_ = false;
 
     std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : output_; }
 
@@ -265,10 +275,12 @@ bool MemberExtraction::ExistingFile() {
     if (c == 'T' || c == 'P' || c == 'I') return true;
     const bool continued = (m_.flags & MEMBER_FLAG_EXTFILE) != 0;
     for (;;) {
-        auto st = qor::platform::StatFile(output_);
+        const bool plainName = !output_.empty() && !IsSeparator(output_.back());
+        folderAssumed_ = plainName && !LastOutputFolder().empty() && DirOf(output_) == LastOutputFolder();
+        auto st = folderAssumed_ ? qor::platform::StatFileQuick(output_) : qor::platform::StatFile(output_);
         existed_ = st.has_value();
         folderSeen_.clear();
-        if ((existed_ || qor::platform::GetLastError() == 2) && !output_.empty() && !IsSeparator(output_.back()))
+        if ((existed_ || folderAssumed_ || qor::platform::GetLastError() == 2) && plainName)
             folderSeen_ = DirOf(output_);
         if (!existed_) {
             if (o_.UpdateMode == UPDATE_FRESHEN || continued) {
@@ -425,9 +437,18 @@ bool MemberExtraction::OpenOutput(FileContext*& file) {
             if (append_) FileSeek(file, 0, 2);
             CurrentOutput().file = file;
             CurrentOutput().path = output_;
+            LastOutputFolder() = DirOf(output_);
             return true;
         }
         file = nullptr;
+        if (folderAssumed_) {
+            // The folder taken from the member before may have gone: check
+            // the output again in full, then try once more.
+            LastOutputFolder().clear();
+            folderAssumed_ = false;
+            if (!ExistingFile() || !Directories() || !DiskSpace()) return false;
+            continue;
+        }
         if (o_.ErrorStop) Fatal(ERROR_FILE_OPEN, "extractsub", output_.c_str());
         if (!append_) {
             if (auto n = AskNewName()) {

@@ -311,16 +311,27 @@ std::optional<std::vector<FindData>> ListDirectory(std::string_view folder) {
     return out;
 }
 
-std::optional<FindData> StatFile(std::string_view path) {
+namespace {
+std::optional<FindData> Stat(std::string_view path, bool tellMissingFolder) {
     std::string p = NativePath(path);
     struct stat st {};
     if (p.empty()) { SetLastError(87); return std::nullopt; }
-    if (stat(p.c_str(), &st) != 0) { FailPath(p, errno); return std::nullopt; }
+    if (stat(p.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT && !tellMissingFolder) SetLastError(2);
+        else FailPath(p, err);
+        return std::nullopt;
+    }
     std::string trimmed = p;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     auto slash = trimmed.rfind('/');
     std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
     return MakeFindData(std::move(name), st, ReadDosAttrib(p));
 }
+
+}  // namespace
+
+std::optional<FindData> StatFile(std::string_view path) { return Stat(path, true); }
+std::optional<FindData> StatFileQuick(std::string_view path) { return Stat(path, false); }
 
 }  // namespace qor::platform

@@ -162,6 +162,68 @@ TEST(File, DispositionsAndBackslashPaths) {
     EXPECT_EQ(ReadText(dir / "file.txt"), "xy");
 }
 
+TEST(File, CreatingOrReplacingChecksOnlyWhatExists) {
+    TempDir dir;
+    File f;
+    // New files, created in one go.
+    ASSERT_TRUE(f.open(dir / "new-always", File::ReadWrite, File::CreateAlways));
+    EXPECT_EQ(f.size(), 0u);
+    ASSERT_EQ(f.write("abcdef", 6), 6);
+    f.close();
+    ASSERT_TRUE(f.open(dir / "new-open", File::Write, File::OpenAlways));
+    EXPECT_EQ(f.size(), 0u);
+    f.close();
+    EXPECT_TRUE(FileExists(dir / "new-open"));
+    // Existing ones: replaced, kept, or refused when read-only.
+    ASSERT_TRUE(f.open(dir / "new-always", File::ReadWrite, File::OpenAlways));
+    EXPECT_EQ(f.size(), 6u);
+    ASSERT_TRUE(f.open(dir / "new-always", File::ReadWrite, File::CreateAlways));
+    EXPECT_EQ(f.size(), 0u) << "create-always empties an existing file";
+    f.close();
+    WriteText(dir / "locked", "keep");
+    ASSERT_TRUE(SetFileAttributes(dir / "locked", FILE_ATTRIBUTE_READONLY));
+    SetLastError(0);
+    EXPECT_FALSE(f.open(dir / "locked", File::Write, File::CreateAlways));
+    EXPECT_EQ(GetLastError(), 5u);
+    EXPECT_EQ(ReadText(dir / "locked"), "keep");
+    ASSERT_TRUE(CreateDirectory(dir / "sub"));
+    SetLastError(0);
+    EXPECT_FALSE(f.open(dir / "sub", File::Write, File::OpenAlways));
+    EXPECT_EQ(GetLastError(), 5u);
+    ASSERT_TRUE(SetFileAttributes(dir / "locked", FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST(Folders, QuickLookUpDoesNotTellAMissingFolder) {
+    TempDir dir;
+    WriteText(dir / "f.txt", "12345");
+    const struct { const char* what; std::string path; bool found; uint32_t full, quick; } cases[] = {
+        {"a file", dir / "f.txt", true, 0, 0},
+        {"a missing file", dir / "none.txt", false, 2, 2},
+        {"in a missing folder", dir / "none/f.txt", false, 3, 2},
+        {"below a file", dir / "f.txt/x", false, 3, 3},
+        {"empty", "", false, 87, 87},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0);
+        auto full = StatFile(c.path);
+        EXPECT_EQ(full.has_value(), c.found) << c.what;
+        if (!c.found) {
+            EXPECT_EQ(GetLastError(), c.full) << c.what;
+        }
+        SetLastError(0);
+        auto quick = StatFileQuick(c.path);
+        EXPECT_EQ(quick.has_value(), c.found) << c.what;
+        if (!c.found) {
+            EXPECT_EQ(GetLastError(), c.quick) << c.what;
+        }
+        if (c.found && full && quick) {
+            EXPECT_EQ(quick->name, full->name) << c.what;
+            EXPECT_EQ(quick->size, full->size) << c.what;
+            EXPECT_EQ(quick->times.write, full->times.write) << c.what;
+        }
+    }
+}
+
 TEST(File, SeekingBeforeTheStartIsRefusedAndPositionsAre64Bit) {
     TempDir dir;
     File f;

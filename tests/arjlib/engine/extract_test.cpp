@@ -230,6 +230,47 @@ TEST(ExtractExisting, UpdateModesWithoutQuestions) {
     }
 }
 
+TEST(ExtractFolders, FoldersGoneOrReplacedBetweenRunsAreCheckedAgain) {
+    // Every member goes to one folder, so each run starts in the folder the
+    // run before ended in; between the runs the folder disappears, or a file
+    // takes its place. Each run finds what is on the disk now, not what the
+    // run before left.
+    fs::path root = TempDir("folders");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("d\\one.txt", Bytes("one"));
+    b.Stored("d\\two.txt", Bytes("two"));
+    b.End();
+    fs::path arc = root / "folders.arj";
+    WriteBytes(arc, b.bytes);
+    fs::path dest = root / "out";
+    const std::string line = "x " + arc.string() + " " + dest.string() + "/ -y";
+    const std::vector<std::string> all = {"d/one.txt", "d/two.txt"};
+
+    CommandRun first = RunCommand(line);
+    ASSERT_EQ(first.rc, 0) << first.text;
+    EXPECT_EQ(FilesBelow(dest), all);
+
+    fs::remove_all(dest / "d");
+    CommandRun again = RunCommand(line);
+    EXPECT_EQ(again.rc, 0) << again.text;
+    EXPECT_EQ(FilesBelow(dest), all);
+    EXPECT_EQ(Slurp(dest / "d" / "two.txt"), "two");
+    EXPECT_NE(again.text.find("mkdir  "), std::string::npos) << again.text;
+
+    fs::remove_all(dest);
+    CommandRun fresh = RunCommand(line);
+    EXPECT_EQ(fresh.rc, 0) << fresh.text;
+    EXPECT_EQ(FilesBelow(dest), all);
+
+    // A file where the folder was: the folder cannot be made.
+    fs::remove_all(dest / "d");
+    WriteBytes(dest / "d", Bytes("in the way"));
+    CommandRun blocked = RunCommand(line);
+    EXPECT_EQ(blocked.rc, ERROR_MAKEDIRECTORY) << blocked.text;
+    EXPECT_EQ(Slurp(dest / "d"), "in the way");
+}
+
 TEST(ExtractAttributes, DosMembersGetTheirAttributesAndTime) {
     fs::path root = TempDir("attr");
     fs::path arc = OneMember(root, "read only", 0, 0x21);

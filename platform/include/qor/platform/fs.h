@@ -76,6 +76,9 @@ struct FindData {
 // std::nullopt when the folder cannot be read.
 std::optional<std::vector<FindData>> ListDirectory(std::string_view folder);
 std::optional<FindData> StatFile(std::string_view path);
+// As StatFile, but a missing entry is not looked into further: the error is
+// 2 whether the entry or a folder above it is missing (one call less).
+std::optional<FindData> StatFileQuick(std::string_view path);
 
 // A handle-based file. Share modes of the original are advisory and not
 // modelled. Move-only; closes on destruction.
