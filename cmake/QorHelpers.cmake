@@ -11,8 +11,11 @@ function(qor_add_test name)
     QOR_FIXTURES_DIR="${QOR_FIXTURES_DIR}"
     QOR_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
   # Test names carry their executable's name, so `ctest -R platform_` picks a
-  # module and equal suite names in two modules stay apart.
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # module and equal suite names in two modules stay apart. The tests of one
+  # executable run one after another, as GoogleTest itself runs them (they
+  # may share fixed paths and the environment); executables run in parallel.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name})
 endfunction()
 
 # qor_module_library(NAME TYPE [LIBS libs...])
