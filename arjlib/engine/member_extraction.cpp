@@ -163,6 +163,7 @@ private:
     bool Directories();
     bool DiskSpace();
     bool OpenOutput(FileContext*& file);
+    bool CreateWhereNothingIs(FileContext*& file);
     std::optional<std::string> AskNewName();
     void DecodeAndFinish(FileContext* file);
 };
@@ -427,6 +428,36 @@ bool MemberExtraction::DiskSpace() {
     return false;
 }
 
+// The usual case of extraction into a folder the member before went to: no
+// file of that name there yet. Creating the file exclusively tells that in
+// one step, and every check that follows from a missing file passes without
+// a question; anything else (the name exists, the folder has gone, disk
+// space is short) leaves no trace and takes the checks in full.
+bool MemberExtraction::CreateWhereNothingIs(FileContext*& file) {
+    file = nullptr;
+    if (IsTestLike() || o_.UpdateMode == UPDATE_FRESHEN || (m_.flags & MEMBER_FLAG_EXTFILE)) return false;
+    if (!o_.AnyAttribute && m_.dosLike && (m_.accessMode & 0x06)) return false;
+    if (output_.empty() || IsSeparator(output_.back())) return false;
+    const std::string dir = DirOf(output_);
+    if (dir.empty() || dir != LastOutputFolder()) return false;
+    if (o_.DiskSpaceCheck) {
+        const uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o_.DiskSpaceReserve, 0)) + m_.originalSize;
+        auto free = qor::platform::GetDiskFreeSpace(dir);
+        if (free && *free < need) return false;
+    }
+    const uint32_t lastError = State().LastSystemError;
+    FileContext* f = FileOpenSub(output_, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW,
+                                 FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL_FLAG);
+    if (!IsValidFile(f)) {
+        State().LastSystemError = lastError;
+        return false;
+    }
+    file = f;
+    CurrentOutput().file = f;
+    CurrentOutput().path = output_;
+    return true;
+}
+
 bool MemberExtraction::OpenOutput(FileContext*& file) {
     file = nullptr;
     if (IsTestLike()) return true;
@@ -625,10 +656,14 @@ void MemberExtraction::Run() {
         }
         output_ = full;
     }
+    FileContext* file = nullptr;
+    if (CreateWhereNothingIs(file)) {
+        DecodeAndFinish(file);
+        return;
+    }
     if (!ExistingFile()) return;
     if (!IsTestLike() && !Directories()) return;
     if (!DiskSpace()) return;
-    FileContext* file = nullptr;
     if (!OpenOutput(file)) return;
     DecodeAndFinish(file);
 }

@@ -259,7 +259,7 @@ FileContext* FileOpenSub(std::string_view path, uint32_t access, uint32_t share,
         return InvalidFile();
     }
     // A file created or emptied by the open is known to be empty.
-    if (d != fs::File::CreateAlways) {
+    if (d != fs::File::CreateAlways && d != fs::File::CreateNew) {
         auto size = f->file.size();
         if (!size) {
             StoreSystemError();

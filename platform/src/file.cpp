@@ -62,7 +62,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
     // A file that does not exist yet needs none of the checks below: it is
     // created in one call. Anything else (it exists, or the call fails) takes
     // the checked way, which also gives the error.
-    if (disposition == CreateAlways || disposition == OpenAlways) {
+    if (disposition == CreateAlways || disposition == OpenAlways || disposition == CreateNew) {
         int fd = ::open(p.c_str(), flags | O_EXCL, 0666);
         if (fd >= 0) {
             fd_ = fd;

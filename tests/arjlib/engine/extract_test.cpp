@@ -271,6 +271,40 @@ TEST(ExtractFolders, FoldersGoneOrReplacedBetweenRunsAreCheckedAgain) {
     EXPECT_EQ(Slurp(dest / "d"), "in the way");
 }
 
+TEST(ExtractExisting, SameNameTwiceInOneRun) {
+    // The second member finds the file the first one just made, in the
+    // folder the first one went to.
+    fs::path root = TempDir("twice");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("a.txt", Bytes("first"));
+    b.Stored("a.txt", Bytes("second"));
+    b.End();
+    fs::path arc = root / "twice.arj";
+    WriteBytes(arc, b.bytes);
+    struct Case {
+        const char* switches;
+        const char* contents;
+        int rc;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"-y", "second", 0, "Extracting a.txt"},
+        {"-n -hm", "first", 1, "a.txt                     exists, Skipped a.txt"},
+        {"-f -hm", nullptr, 2, "a.txt                     does not exists, Skipped a.txt"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path dest = root / ("out" + std::to_string(n++));
+        fs::create_directories(dest);
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ " + c.switches + " -htc");
+        EXPECT_EQ(r.rc, c.rc) << c.switches << "\n" << r.text;
+        if (c.contents) EXPECT_EQ(Slurp(dest / "a.txt"), c.contents) << c.switches;
+        else EXPECT_FALSE(fs::exists(dest / "a.txt")) << c.switches;
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << c.switches << "\n" << r.text;
+    }
+}
+
 TEST(ExtractAttributes, DosMembersGetTheirAttributesAndTime) {
     fs::path root = TempDir("attr");
     fs::path arc = OneMember(root, "read only", 0, 0x21);
