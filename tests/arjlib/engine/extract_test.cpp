@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "arjlib/engine/testutil/arj_archives.h"
@@ -302,6 +303,47 @@ TEST(ExtractExisting, SameNameTwiceInOneRun) {
         if (c.contents) EXPECT_EQ(Slurp(dest / "a.txt"), c.contents) << c.switches;
         else EXPECT_FALSE(fs::exists(dest / "a.txt")) << c.switches;
         EXPECT_NE(r.text.find(c.text), std::string::npos) << c.switches << "\n" << r.text;
+    }
+}
+
+TEST(ExtractExisting, MembersThatMayNotCreateAFileDoNotAfterOneThatDid) {
+    // The first member writes into the destination; the ones after it go to
+    // the same folder but may not make a new file there: freshening only
+    // replaces files, and a hidden or system member is not created without
+    // permission for any attribute.
+    fs::path root = TempDir("nocreate");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("a.txt", Bytes("archived a"));
+    b.Stored("b.txt", Bytes("archived b"));
+    std::vector<uint8_t> data = Bytes("archived h");
+    std::vector<uint8_t> h = ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
+                                                   uint32_t(data.size()), Crc32(data.data(), data.size()), "h.txt");
+    PutLe16(&h[26], 0x22);
+    b.Header(h);
+    b.Raw(data);
+    b.End();
+    fs::path arc = root / "nocreate.arj";
+    WriteBytes(arc, b.bytes);
+    struct Case {
+        const char* switches;
+        std::vector<std::string> files;
+        std::vector<const char*> skipped;
+    };
+    const Case cases[] = {
+        {"-f -hm -htc", {"a.txt"}, {"does not exists, Skipped b.txt", "does not exists, Skipped h.txt"}},
+        {"-y -hm", {"a.txt", "b.txt"}, {"special attribute, Skipped h.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path dest = root / ("out" + std::to_string(n++));
+        fs::create_directories(dest);
+        WriteBytes(dest / "a.txt", Bytes("old a"));
+        fs::last_write_time(dest / "a.txt", fs::last_write_time(dest / "a.txt") - std::chrono::hours(24 * 365 * 20));
+        CommandRun r = RunCommand("x " + arc.string() + " " + dest.string() + "/ " + c.switches);
+        EXPECT_EQ(FilesBelow(dest), c.files) << c.switches << "\n" << r.text;
+        for (const char* line : c.skipped) EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
+        EXPECT_EQ(Slurp(dest / "a.txt"), "archived a") << c.switches;
     }
 }
 
