@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev qt6-base-dev libmspack-dev libarchive-dev libdivsufsort-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   arj zip unzip gcab p7zip-full
-  tzdata xdg-utils
+  tzdata xdg-utils time python3
 )
 
 missing=()

@@ -20,7 +20,10 @@ constexpr const char* kVersion = "Software\\DazoduruZoz\\KELT32\\Version";
 class VersionList : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(QOR_TEST_TMP) / "arj_api" / "version_list";
+        // One folder per test, so that tests run in parallel never share a
+        // registry file.
+        dir_ = fs::path(QOR_TEST_TMP) / "arj_api" / "version_list" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         registry_ = dir_ / "registry.ini";
