@@ -114,6 +114,14 @@ std::optional<std::string> Iconv(const char* data, size_t size, unsigned from, u
 
 unsigned GetACP() { return CP_UTF8; }
 
+namespace {
+unsigned g_fallbackOem = 437;
+}
+
+void SetFallbackOEMCP(unsigned cp) {
+    if (IsValidCodePage(cp) && cp != CP_ACP && cp != CP_OEMCP) g_fallbackOem = cp;
+}
+
 unsigned GetOEMCP() {
     if (auto v = env::Get("QOR_OEMCP")) {
         char* end = nullptr;
@@ -125,6 +133,9 @@ unsigned GetOEMCP() {
     std::string lang = env::LocaleName(env::LocaleCategory::Ctype);
     if (lang.rfind("ru", 0) == 0) return 866;
     if (lang.rfind("ja", 0) == 0) return 932;
+    // A locale that names no language (C, POSIX) leaves the choice to the
+    // program.
+    if (lang.empty() || lang == "c" || lang == "posix" || lang.rfind("c.", 0) == 0) return g_fallbackOem;
     return 437;
 }
 

@@ -60,7 +60,7 @@ protected:
     }
     // Runs the program; returns its output (stdout and stderr).
     std::string Unpack(const fs::path& archive) {
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QOR_SHELL_OPEN=true QOR_OEMCP=866 "
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QOR_OEMCP -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 QOR_SHELL_OPEN=true "
                                     "QOR_REGISTRY='" + (root_ / "registry.ini").string() + "' '" +
                                     program_.string() + "' --console '" + archive.string() + "' '" +
                                     (root_ / "dest").string() + "' </dev/null 2>&1";

@@ -101,6 +101,20 @@ TEST(CodePage, OemCodePageComesFromTheVariableThenTheLocale) {
         lang.set(c.lang);
         EXPECT_EQ(GetOEMCP(), c.expected) << (c.oemcp ? c.oemcp : "-") << " " << (c.lang ? c.lang : "-");
     }
+    // A locale without a language leaves the choice to the program.
+    oem.set(nullptr);
+    all.set(nullptr);
+    for (const char* noLanguage : {"C.UTF-8", "POSIX", "C"}) {
+        lang.set(noLanguage);
+        EXPECT_EQ(GetOEMCP(), 437u) << noLanguage;
+        SetFallbackOEMCP(866);
+        EXPECT_EQ(GetOEMCP(), 866u) << noLanguage;
+        SetFallbackOEMCP(70000);  // not a code page: kept as it was
+        EXPECT_EQ(GetOEMCP(), 866u) << noLanguage;
+        lang.set("en_US.UTF-8");
+        EXPECT_EQ(GetOEMCP(), 437u) << noLanguage;
+        SetFallbackOEMCP(437);
+    }
     oem.set("866");
     EXPECT_EQ(OemToUtf8("\x8f\xe0\xa8\xa2\xa5\xe2"), "Привет");
     EXPECT_EQ(Utf8ToOem("Привет"), "\x8f\xe0\xa8\xa2\xa5\xe2");

@@ -13,6 +13,7 @@
 #include "core/engines.h"
 #include "core/temp_dir.h"
 #include "core/unpack_flow.h"
+#include "qor/platform/codepage.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
 #include "qor_form.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
         console = true;
     }
 
+    // The unpacker speaks Russian and expects archives made on Russian
+    // systems: without a locale that says otherwise, member names are read
+    // in the Cyrillic OEM code page.
+    qor::platform::SetFallbackOEMCP(866);
     qor::SetTempDir(qor::GetTempDirectory());
     int code = 0;
     if (console) {

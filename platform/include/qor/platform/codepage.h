@@ -18,6 +18,9 @@ constexpr unsigned CP_UTF16LE = 1200;
 
 unsigned GetACP();    // always 65001
 unsigned GetOEMCP();  // QOR_OEMCP, else from the locale
+// The OEM code page when neither QOR_OEMCP nor the locale names one (a C or
+// POSIX locale); 437 unless the program sets another.
+void SetFallbackOEMCP(unsigned cp);
 
 // True when the code page can be converted to and from UTF-8 here
 // (at least 437, 850, 866, 1251, 1252, 932, 65001, 1200).
