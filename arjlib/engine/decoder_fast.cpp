@@ -89,16 +89,7 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
             }
             r += int(len);
         } else {
-            while (len--) {
-                win[r] = win[i];
-                if (++i == kWindow) i = 0;
-                if (++r == kWindow) {
-                    stage.Put(win, size_t(kWindow));
-                    flushed += uint64_t(kWindow);
-                    r = 0;
-                    pacer.Check(flushed);
-                }
-            }
+            CopyAcrossWindowEnd(win, kWindow, r, i, len, stage, pacer, flushed);
             limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
         }
     }

@@ -9,22 +9,6 @@
 
 namespace kelt::pipeline {
 
-std::string Format(const char* fmt, ...) {
-    char stack[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(stack, sizeof stack, fmt, ap);
-    va_end(ap);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    big.resize(static_cast<size_t>(n));
-    return big;
-}
-
 // Output has room and member data does not go to the output.
 bool Room() { return Output().hasRoom() && !Options().ToBuffer; }
 void Say(const std::string& s) {

@@ -12,10 +12,10 @@
 #include "engine/patterns.h"
 #include "frame/notify.h"
 #include "services/language.h"
+#include "services/text_format.h"
 
 namespace kelt::pipeline {
 
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Message texts of the current language, used as formats.
 #pragma GCC diagnostic push

@@ -4,26 +4,10 @@
 #include <cstdio>
 
 #include "qor/platform/dostime.h"
+#include "services/text_format.h"
 
 namespace kelt {
 namespace {
-
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* fmt, ...) {
-    char stack[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(stack, sizeof stack, fmt, ap);
-    va_end(ap);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    big.resize(static_cast<size_t>(n));
-    return big;
-}
 
 long Low32(uint64_t v) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(v))); }
 
@@ -52,7 +36,7 @@ std::string FullDate(uint64_t utcFileTime) {
     SystemTime st{};
     if (!FileTimeToLocalFileTime(utcFileTime, local) || !FileTimeToSystemTime(local, st))
         st = SystemTime{1601, 1, 0, 1, 0, 0, 0, 0};
-    return Format("%04u-%02u-%02u %02u:%02u:%02u", unsigned(st.year), unsigned(st.month),
+    return FormatText("%04u-%02u-%02u %02u:%02u:%02u", unsigned(st.year), unsigned(st.month),
                   unsigned(st.day), unsigned(st.hour), unsigned(st.minute), unsigned(st.second));
 }
 
@@ -72,13 +56,13 @@ uint32_t Permille(uint64_t compressed, uint64_t original) {
 std::string ListingHeader(const ListingLayout& layout) {
     const char* le = layout.lineEnd.c_str();
     if (layout.shortLayout) {
-        return Format("  Name          Original    Packed  Ratio   Date     Time   Attr Type     CRC%s", le) +
-               Format("--------------  --------  -------- ------ -------- -------- ---- ----- --------%s", le);
+        return FormatText("  Name          Original    Packed  Ratio   Date     Time   Attr Type     CRC%s", le) +
+               FormatText("--------------  --------  -------- ------ -------- -------- ---- ----- --------%s", le);
     }
-    std::string s = layout.verbose ? Format("Sequence/Pathname/Comment%s", le) + "Rev Host OS    Original "
+    std::string s = layout.verbose ? FormatText("Sequence/Pathname/Comment%s", le) + "Rev Host OS    Original "
                                    : std::string("Filename       Original ");
-    s += Format("Compressed Ratio DateTime modified CRC-32   AttrBTPMGVX%s", le);
-    s += Format("------------ ---------- ---------- ----- ----------------- -------- -----------%s", le);
+    s += FormatText("Compressed Ratio DateTime modified CRC-32   AttrBTPMGVX%s", le);
+    s += FormatText("------------ ---------- ---------- ----- ----------------- -------- -----------%s", le);
     return s;
 }
 
@@ -98,26 +82,26 @@ std::string ListingEntry(const MemberView& m, const ListingLayout& layout, int m
     std::string s;
     if (layout.shortLayout) {
         if (!layout.verbose && part.size() <= 12)
-            s = Format("%c %-12s  ", pathMark, part.c_str());
+            s = FormatText("%c %-12s  ", pathMark, part.c_str());
         else if (!layout.verbose)
-            s = Format("%s%s%c               ", part.c_str(), le, pathMark);
+            s = FormatText("%s%s%c               ", part.c_str(), le, pathMark);
         else
-            s = Format("%s%s%c               ", m.name.c_str(), le, ' ');
-        s += Format("%8ld  %8ld %3u.%1u%% %s %4s -ar%1u- %08lX%s", Low32(m.originalSize),
+            s = FormatText("%s%s%c               ", m.name.c_str(), le, ' ');
+        s += FormatText("%8ld  %8ld %3u.%1u%% %s %4s -ar%1u- %08lX%s", Low32(m.originalSize),
                     Low32(m.compressedSize), ratio / 10, ratio % 10, date.c_str(), AttributeText(m).c_str(),
                     unsigned(m.method), static_cast<unsigned long>(m.crc), le);
         return s;
     }
     if (!layout.verbose) {
-        if (part.size() <= 12) s = Format("%-12s ", part.c_str());
-        else s = Format("%s%s             ", part.c_str(), le);
+        if (part.size() <= 12) s = FormatText("%-12s ", part.c_str());
+        else s = FormatText("%s%s             ", part.c_str(), le);
     } else {
-        s = Format("%03d) %s ", memberNumber, m.name.c_str());
-        if (showComment) s += Format("%s%s", m.comment.c_str(), le);
-        else s += Format("%s", le);
-        s += Format("%03d %-8s ", m.archiverVersion, HostOsName(m.hostOs));
+        s = FormatText("%03d) %s ", memberNumber, m.name.c_str());
+        if (showComment) s += FormatText("%s%s", m.comment.c_str(), le);
+        else s += FormatText("%s", le);
+        s += FormatText("%03d %-8s ", m.archiverVersion, HostOsName(m.hostOs));
     }
-    s += Format("%10ld %10ld %u.%03u %s %08lX %4s%c%c%c%u%c%c%c%s", Low32(m.originalSize),
+    s += FormatText("%10ld %10ld %u.%03u %s %08lX %4s%c%c%c%u%c%c%c%s", Low32(m.originalSize),
                 Low32(m.compressedSize), ratio / 1000, ratio % 1000, date.c_str(),
                 static_cast<unsigned long>(m.crc), AttributeText(m).c_str(),
                 (m.flags & MEMBER_FLAG_BACKUP) ? '*' : ' ', TypeLetter(m.fileType), pathMark,
@@ -130,12 +114,12 @@ std::string ListingFooter(const ListingLayout& layout, const ListingTotals& tota
     const char* le = layout.lineEnd.c_str();
     uint32_t ratio = Permille(totals.compressed, totals.original);
     if (layout.shortLayout) {
-        return Format("--------------  --------  -------- ------ -------- --------%s", le) +
-               Format("  %5d files   %8ld  %8ld %3u.%1u%% %s%s", totals.count, Low32(totals.original),
+        return FormatText("--------------  --------  -------- ------ -------- --------%s", le) +
+               FormatText("  %5d files   %8ld  %8ld %3u.%1u%% %s%s", totals.count, Low32(totals.original),
                       Low32(totals.compressed), ratio / 10, ratio % 10, totals.lastDate.c_str(), le);
     }
-    return Format("------------ ---------- ---------- ----- -----------------%s", le) +
-           Format(" %5d files %10ld %10ld %u.%03u %s%s", totals.count, Low32(totals.original),
+    return FormatText("------------ ---------- ---------- ----- -----------------%s", le) +
+           FormatText(" %5d files %10ld %10ld %u.%03u %s%s", totals.count, Low32(totals.original),
                   Low32(totals.compressed), ratio / 1000, ratio % 1000, totals.lastDate.c_str(), le);
 }
 

@@ -405,7 +405,7 @@ bool MemberExtraction::Directories() {
         }
         int created = CreateLevels(dir);
         if (created < 0) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", dir.c_str());
-        if (created > 0) Say(Format("mkdir  %s%s", dir.c_str(), LE()));
+        if (created > 0) Say(FormatText("mkdir  %s%s", dir.c_str(), LE()));
         return true;
     }
 }
@@ -534,7 +534,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
     } catch (const FatalError& e) {
         if (!e.damagedData() || !o_.Recover) throw;
         // A damaged member is reported and skipped; the command goes on.
-        Say(Format("%s%s (on %s)%s", LE(), ErrorText(e.code()), e.operation().c_str(), LE()));
+        Say(FormatText("%s%s (on %s)%s", LE(), ErrorText(e.code()), e.operation().c_str(), LE()));
         if (o_.MessageBoxes) {
             CurrentQuestions().messageBox(Text(Msg::MemberDamaged, cmd_.archiveName.c_str()),
                                           MessageText(Msg::HuffmanCaption),

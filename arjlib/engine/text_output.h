@@ -68,4 +68,21 @@ private:
     uint64_t last_;
 };
 
+// Copies a match of `len` bytes from window position `from` to `to` one byte
+// at a time, for matches that wrap around the window's end; every window
+// filled on the way is passed on to the output stage.
+inline void CopyAcrossWindowEnd(uint8_t* win, int window, int& to, int from, uint32_t len,
+                                OutputStage& stage, ProgressPacer& pacer, uint64_t& flushed) {
+    while (len--) {
+        win[to] = win[from];
+        if (++from == window) from = 0;
+        if (++to == window) {
+            stage.Put(win, size_t(window));
+            flushed += uint64_t(window);
+            to = 0;
+            pacer.Check(flushed);
+        }
+    }
+}
+
 }  // namespace kelt
