@@ -40,16 +40,13 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
     uint64_t flushed = 0;  // bytes of the windows already passed on
     int r = 0;
     // The loop runs while r < limit: the end of the window or of the member.
-    int limit = total < uint64_t(kWindow) ? int(total) : kWindow;
+    int limit = WindowLimit(total, 0, kWindow);
 
     for (;;) {
         if (r >= limit) {
             if (r < kWindow) break;  // the original size is reached
-            stage.Put(win, size_t(kWindow));
-            flushed += uint64_t(kWindow);
-            r = 0;
-            pacer.Check(flushed);
-            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
+            PassWindowOn(win, kWindow, r, stage, pacer, flushed);
+            limit = WindowLimit(total, flushed, kWindow);
             if (limit == 0) break;
         }
         // Every code below fits in 8 + 7 + 5 + 13 = 33 bits.
@@ -90,7 +87,7 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
             r += int(len);
         } else {
             CopyAcrossWindowEnd(win, kWindow, r, i, len, stage, pacer, flushed);
-            limit = total - flushed < uint64_t(kWindow) ? int(total - flushed) : kWindow;
+            limit = WindowLimit(total, flushed, kWindow);
         }
     }
     const uint64_t produced = flushed + uint64_t(r);

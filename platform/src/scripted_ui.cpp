@@ -170,28 +170,25 @@ std::unique_ptr<ProgressWindow> ScriptedUi::progress(const ProgressRequest& r) {
     return std::make_unique<ScriptedProgress>(impl_->state, index, impl_->state->cancelAfter);
 }
 
-std::optional<std::string> ScriptedUi::openFile(const FileChooserRequest& r) {
+std::optional<std::string> ScriptedUi::chooseFile(ScriptedEvent::Kind kind, const FileChooserRequest& r) {
     ScriptedEvent e;
-    e.kind = ScriptedEvent::OpenFile;
+    e.kind = kind;
     e.title = r.title;
     e.text = r.filter;
     e.owner = r.owner;
     e.fileChooser = r;
     impl_->record(std::move(e));
     std::lock_guard lock(impl_->state->mutex);
-    return Impl::take(impl_->state->opens).value_or(std::nullopt);
+    auto& answers = kind == ScriptedEvent::OpenFile ? impl_->state->opens : impl_->state->saves;
+    return Impl::take(answers).value_or(std::nullopt);
+}
+
+std::optional<std::string> ScriptedUi::openFile(const FileChooserRequest& r) {
+    return chooseFile(ScriptedEvent::OpenFile, r);
 }
 
 std::optional<std::string> ScriptedUi::saveFile(const FileChooserRequest& r) {
-    ScriptedEvent e;
-    e.kind = ScriptedEvent::SaveFile;
-    e.title = r.title;
-    e.text = r.filter;
-    e.owner = r.owner;
-    e.fileChooser = r;
-    impl_->record(std::move(e));
-    std::lock_guard lock(impl_->state->mutex);
-    return Impl::take(impl_->state->saves).value_or(std::nullopt);
+    return chooseFile(ScriptedEvent::SaveFile, r);
 }
 
 std::optional<std::string> ScriptedUi::chooseFolder(const FolderChooserRequest& r) {

@@ -92,4 +92,13 @@ private:
 // renaming: relative, with no ".." component.
 bool IsContainedName(std::string_view name);
 
+// The binding of a module's profile: made and bound once, at first use.
+template <const ArchiverProfile& (*ProfileOf)()>
+ArchiverBinding& BindingOf() {
+    static ArchiverBinding binding(ProfileOf());
+    static const bool bound = (binding.Bind(), true);
+    (void)bound;
+    return binding;
+}
+
 }  // namespace qor::bindings

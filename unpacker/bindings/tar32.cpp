@@ -15,12 +15,7 @@ const ArchiverProfile& Profile() {
     return profile;
 }
 
-ArchiverBinding& Binding() {
-    static ArchiverBinding binding(Profile());
-    static const bool bound = (binding.Bind(), true);
-    (void)bound;
-    return binding;
-}
+ArchiverBinding& Binding() { return BindingOf<Profile>(); }
 
 std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest) {
     return Binding().ExtractFirst(owner, archive, dest);

@@ -76,7 +76,7 @@ TEST(FormatReaderFixtures, HeadersAgreeWithTheManifest) {
             EXPECT_EQ(m.fileType, row.type);
             EXPECT_EQ(m.originalSize, row.orig);
             EXPECT_EQ(m.crc, row.crc);
-            EXPECT_EQ(m.flags, std::stoi(row.flags, nullptr, 16));
+            EXPECT_EQ(m.flags, row.flags);
             EXPECT_EQ(m.comment, row.comment);
             EXPECT_EQ(m.dosLike, row.host == 0);
             // Local headers of 46 bytes carry access and creation times.

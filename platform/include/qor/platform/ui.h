@@ -184,6 +184,7 @@ public:
     ScriptedUi();
     ~ScriptedUi() override;
 private:
+    std::optional<std::string> chooseFile(ScriptedEvent::Kind kind, const FileChooserRequest& request);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Kelt32J.h"
+#include "testutil/arj_manifest.h"
 
 namespace kelt_host {
 
@@ -92,75 +93,16 @@ inline Library& Load() {
     ASSERT_NE(lib.handle, nullptr) << lib.error;                                \
     ASSERT_TRUE(lib.error.empty()) << lib.error
 
-inline fs::path ArjFixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
+using arj_manifest::ArjFixtures;
+using arj_manifest::ManifestByArchive;
+using arj_manifest::ManifestRow;
+using arj_manifest::ReadManifest;
 
 #define KELT_HOST_REQUIRE_FIXTURES()                                                      \
     do {                                                                                  \
         if (!std::filesystem::exists(kelt_host::ArjFixtures() / "MANIFEST.tsv"))          \
             GTEST_SKIP() << "ARJ fixtures not found at " << kelt_host::ArjFixtures();     \
     } while (0)
-
-// One row of MANIFEST.tsv (one header).
-struct ManifestRow {
-    std::string archive, name, readerName, expect, notes, expected;
-    int hdr = 0, host = 0, method = -1, type = 0, flags = 0;
-    uint64_t orig = 0, comp = 0;
-    uint32_t crc = 0, time = 0, attr = 0;
-};
-
-inline std::string Unescape(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
-            out += char(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-inline std::vector<ManifestRow> ReadManifest() {
-    std::ifstream in(ArjFixtures() / "MANIFEST.tsv");
-    std::vector<ManifestRow> rows;
-    std::string line;
-    std::getline(in, line);
-    auto num = [](const std::string& s, int base) -> uint64_t { return s == "-" ? 0 : std::stoull(s, nullptr, base); };
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
-        if (f.size() < 24) continue;
-        ManifestRow r;
-        r.archive = f[0];
-        r.hdr = std::stoi(f[1]);
-        r.name = Unescape(f[3]);
-        r.readerName = Unescape(f[4]);
-        r.host = std::stoi(f[5]);
-        r.flags = int(num(f[7], 16));
-        r.method = f[8] == "-" ? -1 : std::stoi(f[8]);
-        r.type = std::stoi(f[9]);
-        r.orig = num(f[11], 10);
-        r.comp = num(f[12], 10);
-        r.crc = uint32_t(num(f[13], 16));
-        r.time = uint32_t(num(f[14], 16));
-        r.attr = uint32_t(num(f[16], 16));
-        r.expected = f[21] == "-" ? "" : Unescape(f[21]);
-        r.expect = f[22];
-        r.notes = f[23];
-        rows.push_back(r);
-    }
-    return rows;
-}
-
-// The rows of each archive, in archive order.
-inline std::map<std::string, std::vector<ManifestRow>> ManifestByArchive() {
-    std::map<std::string, std::vector<ManifestRow>> out;
-    for (auto& r : ReadManifest()) out[r.archive].push_back(r);
-    return out;
-}
 
 inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

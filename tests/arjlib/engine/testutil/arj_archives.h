@@ -14,12 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "testutil/arj_manifest.h"
+
 #include "engine/arj_header.h"
 #include "engine/crc32.h"
 #include "engine/decode_member.h"
 #include "engine/format_reader.h"
 
 namespace kelt::testutil {
+
+using arj_manifest::ArjFixtures;
+using arj_manifest::ManifestRow;
+using arj_manifest::ReadManifest;
+using arj_manifest::Unescape;
+
 
 namespace fs = std::filesystem;
 
@@ -34,7 +42,6 @@ inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& data) {
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-inline fs::path ArjFixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
 
 #define KELT_REQUIRE_ARJ_FIXTURES()                                                            \
     do {                                                                                       \
@@ -51,58 +58,6 @@ inline fs::path TempDir(const std::string& name) {
     buf.push_back(0);
     if (!mkdtemp(buf.data())) return {};
     return fs::path(buf.data());
-}
-
-// One row of the fixtures' MANIFEST.tsv.
-struct ManifestRow {
-    std::string archive, name, readerName, flags, comment, expected, expect, notes;
-    int hdr = 0, host = 0, method = -1, type = 0;
-    uint64_t orig = 0;
-    uint32_t crc = 0;
-};
-
-inline std::string Unescape(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() + 0 && s[i + 1] == 'x') {
-            out += char(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-inline std::vector<ManifestRow> ReadManifest() {
-    std::ifstream in(ArjFixtures() / "MANIFEST.tsv");
-    std::vector<ManifestRow> rows;
-    std::string line;
-    std::getline(in, line);  // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) f.push_back(cell);
-        if (f.size() < 24) continue;
-        ManifestRow r;
-        r.archive = f[0];
-        r.hdr = std::stoi(f[1]);
-        r.name = Unescape(f[3]);
-        r.readerName = Unescape(f[4]);
-        r.host = std::stoi(f[5]);
-        r.flags = f[7];
-        r.method = f[8] == "-" ? -1 : std::stoi(f[8]);
-        r.type = std::stoi(f[9]);
-        r.orig = f[11] == "-" ? 0 : std::stoull(f[11]);
-        r.crc = f[13] == "-" ? 0 : uint32_t(std::stoul(f[13], nullptr, 16));
-        r.comment = f[18] == "-" ? "" : Unescape(f[18]);
-        r.expected = f[21] == "-" ? "" : Unescape(f[21]);
-        r.expect = f[22];
-        r.notes = f[23];
-        rows.push_back(r);
-    }
-    return rows;
 }
 
 // Keeps every block the decoder hands on.
