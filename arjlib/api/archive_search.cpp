@@ -46,7 +46,7 @@ void FillCurrent(ArchiveHandle& h, const FormatReader& r) {
     f.attributes = static_cast<uint16_t>(c.attributes);
     f.backup = (m.flags & MEMBER_FLAG_BACKUP) != 0;
     f.fileType = static_cast<uint8_t>(m.fileType);
-    f.pathFlag = (m.flags & MEMBER_FLAG_PATHSYM) != 0;
+    f.pathFlag = m.fileSpecPos > 0;  // as the listing marks a stored path
     f.method = static_cast<uint8_t>(m.method);
     f.garbled = (m.flags & MEMBER_FLAG_GARBLED) != 0;
     f.continuesNext = (m.flags & MEMBER_FLAG_VOLUME) != 0;

@@ -70,7 +70,7 @@ struct MemberFields {
     // Mode letters.
     bool backup = false;        // flag 0x20
     uint8_t fileType = 0;       // 0 binary, 1 text, 3 directory, 4 label ...
-    bool pathFlag = false;      // flag 0x10
+    bool pathFlag = false;      // a path before the file-name part
     uint8_t method = 0;
     bool garbled = false;       // flag 0x01
     bool continuesNext = false; // flag 0x04

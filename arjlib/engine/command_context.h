@@ -37,6 +37,10 @@ struct CommandContext {
     bool previousSkippedContinued = false;  // the last member skipped on the previous volume continued
     bool lastHeaderContinues = false;     // the last header read carries flag 0x04
     uint64_t lastOriginalSize = 0;        // of the last member header read
+    // The member last handed to extraction, when it continues on the next
+    // volume: its working name and its output file ("" without one).
+    std::string pieceMember;
+    std::string pieceOutput;
     std::shared_ptr<const std::string> lastMatchedBaseDir;
 
     // Command I: MS-DOS stamp and attribute word of the last member it

@@ -20,6 +20,10 @@ int execute_cmd(const std::string& archivePath);
 // headers read and the error count in the command context.
 int getstyle(const std::string& archivePath, int mode);
 
+// After the volume loop stopped short: removes the partial file of a member
+// that continued on the missing volume; true when it counts as failed.
+bool FailIncompleteMember();
+
 // The member's modification time passes the -o / -ob limits.
 bool PassesDateLimits(const MemberView& m);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "engine/command_context.h"
 #include "engine/command_line.h"
@@ -145,6 +146,9 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
     const std::string cwd = CurrentDirectoryForEngine();
     const bool relativeMode = !stored.DirectoryAbsolute;
     std::string startDir = (o.UseSettings && relativeMode) ? stored.DefaultDir : std::string();
+    // The configuration dialog stores the folder as typed: without a final
+    // separator it is still a folder, not the start of member names.
+    if (!startDir.empty() && !IsSeparator(startDir.back()) && startDir.back() != ':') startDir.push_back('\\');
     cmd.baseDir = regbdir(startDir, cwd, o.PathCheckLevel);
     if (!cmd.baseDir) return {ERROR_INVALID_PATH, stored.DefaultDir};
 
@@ -254,8 +258,15 @@ int RunArchives() {
     } endNotify{notifying};
 
     int result = 0;
+    // With ReturnErrorCount the result counts the failures of every archive
+    // file and volume of the command, not only of the last one.
+    const bool counting = o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T');
+    int errors = 0;
     size_t next = 0;
     std::string current = matches[next++];
+    // Volumes read so far: a set whose derived names come round again (the
+    // numbers wrap after 99) ends instead of reading them again.
+    std::set<std::string> volumesRead{NormalisePath(current)};
     bool followingVolume = false;
     for (;;) {
         cmd.archiveName = current;
@@ -266,13 +277,22 @@ int RunArchives() {
         } else {
             result = execute_cmd(current);
         }
+        if (counting && result < 0x8000) result = errors += result;
         if (c != 'W' && c != 'I' && result < 0x8000) {
             OutputAppend(LineEnd());
         }
         if (o.MultiVolume && cmd.lastHeaderContinues) {
             int number = 0;
             std::string vol = NextVolumeName(current, &number);
-            if (vol.empty() || AskNextVolume(vol, number, true) != kAnswerYes) break;
+            bool go = !vol.empty() && AskNextVolume(vol, number, true) == kAnswerYes;
+            if (go && !volumesRead.insert(NormalisePath(vol)).second) {
+                WriteMultiVolumeCancel();
+                go = false;
+            }
+            if (!go) {
+                if (FailIncompleteMember() && counting && result < 0x8000) result = ++errors;
+                break;
+            }
             current = vol;
             followingVolume = true;
             continue;

@@ -8,6 +8,7 @@
 #include "engine/command_context.h"
 #include "engine/crc32.h"
 #include "engine/decode_member.h"
+#include "engine/extract.h"
 #include "engine/extract_output.h"
 #include "engine/listing.h"
 #include "engine/output_paths.h"
@@ -158,6 +159,7 @@ private:
     }
 
     bool FormOutputPath();
+    void JoinToDestination(std::string_view rel);
     bool HandleInvalidPath();
     bool ExistingFile();
     bool Directories();
@@ -182,7 +184,7 @@ bool MemberExtraction::FormOutputPath() {
     if (c == 'E') {
         // Only the name itself, even when the file-spec position of a
         // damaged or crafted header leaves path components before it.
-        output_ = base_ + std::string(FileNamePartView(m_.namePart()));
+        JoinToDestination(FileNamePartView(m_.namePart()));
         return true;
     }
     std::string rel = MemberPathToOutputPath(m_.name, o_.FullPathMode);
@@ -207,17 +209,17 @@ bool MemberExtraction::FormOutputPath() {
             cmd_.AbsolutePathsAccepted = false;
         }
     }
-    // Absolute reduction.
+    // Absolute names: which of them the check level refuses. An accepted
+    // one still goes below the destination (JoinToDestination), never to
+    // the root of the destination's drive as on Windows.
     const bool twoSeps = rel.size() >= 2 && IsSeparator(rel[0]) && IsSeparator(rel[1]);
     if (twoSeps || HasDrive(rel)) {
-        base_.clear();
         if ((o_.PathCheckLevel & (PATHCHECK_BASE_DIR | PATHCHECK_NO_ROOT)) && !cmd_.AbsolutePathsAccepted)
             invalid_ = true;
     } else if (!rel.empty() && IsSeparator(rel[0])) {
         size_t rootLen = UncPrefixLength(base_);
         if (!rootLen && HasDrive(base_)) rootLen = 2;
         bool baseMoreThanRoot = base_.size() > rootLen + 1;
-        base_ = base_.substr(0, rootLen);
         if (o_.PathCheckLevel & PATHCHECK_NO_ROOT) invalid_ = true;
         if ((o_.PathCheckLevel & PATHCHECK_BASE_DIR) && baseMoreThanRoot && !cmd_.AbsolutePathsAccepted)
             invalid_ = true;
@@ -241,8 +243,18 @@ bool MemberExtraction::FormOutputPath() {
             invalid_ = true;
         }
     }
-    output_ = base_ + rel;
+    JoinToDestination(rel);
     return true;
+}
+
+void MemberExtraction::JoinToDestination(std::string_view rel) {
+    if (auto joined = JoinInsideDestination(base_, rel)) {
+        output_ = std::move(*joined);
+    } else {
+        // Named for the invalid-path line and question only.
+        output_ = JoinPath(base_, rel);
+        invalid_ = true;
+    }
 }
 
 bool MemberExtraction::HandleInvalidPath() {
@@ -551,6 +563,13 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         cmd_.memoryAttributes = static_cast<uint16_t>(m_.accessMode);
     }
 
+    // The member's full size, while its file is still the one in progress:
+    // a cancel here removes it like a cancel in the middle.
+    if (NotifyActive()) NotifyProgress(m_.originalSize);
+    if (ProgressShown()) {
+        ProgressUpdate(m_.originalSize, m_.originalSize);
+        if (o_.TotalBar) ProgressMemberFinished(m_.originalSize);
+    }
     if (IsValidFile(file)) {
         // After the last write (the window goes out first), so they stick.
         FileSetTimes(file, m_.createTime, m_.accessTime, m_.writeTime);
@@ -559,12 +578,11 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         if (m_.dosLike)
             qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
     }
-    if (NotifyActive()) NotifyProgress(m_.originalSize);
-    if (ProgressShown()) {
-        ProgressUpdate(m_.originalSize, m_.originalSize);
-        if (o_.TotalBar) ProgressMemberFinished(m_.originalSize);
+    if (m_.flags & MEMBER_FLAG_VOLUME) {
+        Say(MessageText(Msg::ContinuedNextVolume));
+        cmd_.pieceMember = working_;
+        if (IsValidFile(file)) cmd_.pieceOutput = output_;
     }
-    if (m_.flags & MEMBER_FLAG_VOLUME) Say(MessageText(Msg::ContinuedNextVolume));
 
     if (Crc32Final(result.crcRegister) == m_.crc) {
         Say(LE());
@@ -682,7 +700,31 @@ void CloseAndDeleteOutput() {
 }
 
 void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry) {
+    Command().pieceMember.clear();
+    Command().pieceOutput.clear();
     MemberExtraction(source, member, entry).Run();
 }
 
 }  // namespace kelt::pipeline
+
+namespace kelt {
+
+bool FailIncompleteMember() {
+    using namespace pipeline;
+    CommandContext& cmd = Command();
+    if (cmd.pieceMember.empty()) return false;
+    if (!cmd.pieceOutput.empty()) {
+        qor::platform::SetFileAttributes(cmd.pieceOutput, qor::platform::FILE_ATTRIBUTE_NORMAL);
+        qor::platform::DeleteFile(cmd.pieceOutput);
+    }
+    if (Room()) {
+        Say(Text(Msg::Skipped, cmd.pieceMember.c_str(), LE()));
+        Say(Text(Msg::FoundErrors, LE(), 1, LE()));
+        Output().flush();
+    }
+    cmd.pieceMember.clear();
+    cmd.pieceOutput.clear();
+    return true;
+}
+
+}  // namespace kelt

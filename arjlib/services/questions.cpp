@@ -251,7 +251,7 @@ std::optional<std::string> AskNewFileName(const std::string& outputPath) {
     return NormalisePath(chosen->substr(0, kPathMax));
 }
 
-int AskNextVolume(const std::string& volumePath, int volumeNumber, bool archiveContinues) {
+int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinues) {
     CommandOptions& o = Options();
     if (!o.MultiVolume || !archiveContinues) return kAnswerNo;
     auto present = [&volumePath] { return ui::GetFileAttributes(volumePath) != ui::INVALID_FILE_ATTRIBUTES; };
@@ -268,13 +268,27 @@ int AskNextVolume(const std::string& volumePath, int volumeNumber, bool archiveC
             missing.caption = MessageText(Msg::MultiVolumeCaption);
             missing.flags = ui::MB_OK | ui::MB_ICONEXCLAMATION | ui::MB_TASKMODAL;
             ui::Ui().messageBox(missing);
+            if (!ui::Ui().interactive()) break;
+            ui::FileChooserRequest chooser;
+            chooser.owner = DialogOwner();
+            chooser.title = box.caption;
+            chooser.filter = "*.*|*.*";
+            chooser.initialDirectory = DirectoryPart(volumePath);
+            chooser.initialName = FileNamePart(volumePath);
+            auto chosen = ui::Ui().openFile(chooser);
+            if (chosen && !chosen->empty()) volumePath = NormalisePath(*chosen);
             continue;
         }
-        if (Output().collecting() && Output().hasRoom() && !o.ToBuffer) {
-            Output().append(FormatText(MessageText(Msg::CancelMultiVolume), LineEnd(), LineEnd()));
-            Output().flush();
-        }
-        return kAnswerNo;
+        break;
+    }
+    WriteMultiVolumeCancel();
+    return kAnswerNo;
+}
+
+void WriteMultiVolumeCancel() {
+    if (Output().collecting() && Output().hasRoom() && !Options().ToBuffer) {
+        Output().append(FormatText(MessageText(Msg::CancelMultiVolume), LineEnd(), LineEnd()));
+        Output().flush();
     }
 }
 

@@ -88,9 +88,14 @@ std::optional<std::string> AskNewFileName(const std::string& outputPath);
 
 // Go on with the next volume? Without MultiVolume, or when the archive does
 // not continue, 7 at once; with YesNextVolume and the volume present, 6.
-// Otherwise asks (a missing volume after yes shows "Can't open file ..."
-// and asks again); no writes the cancel message to the output text.
-int AskNextVolume(const std::string& volumePath, int volumeNumber, bool archiveContinues);
+// Otherwise asks. A missing volume after yes shows "Can't open file ...";
+// then a person may name the piece in a file chooser (it replaces
+// `volumePath`) and is asked again, while without one the answer is no,
+// since the same default answer would only ask again. No writes the cancel
+// message to the output text.
+int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinues);
+// "Cancel extracting multivolume File" into the output text.
+void WriteMultiVolumeCancel();
 
 // Shows the archive comment when ShowComment is on (line feeds become
 // CR LF; at most 2149 bytes).

@@ -136,7 +136,13 @@ void ApplySettings(const StoredSettings& s, CommandOptions& o, bool useSettings)
         o.TotalBar = s.TotalBar != 0;
         o.EasyDialog = s.FVMode != 0;
     } else {
+        // The enter step applied the stored settings already: put back the
+        // values of a reset record where the settings would differ.
+        const CommandOptions reset;
         o.FullPathMode = 0;
+        o.YesOverwrite = reset.YesOverwrite;
+        o.UpdateMode = reset.UpdateMode;
+        o.FullPathMatch = reset.FullPathMatch;
         o.AnyAttribute = 1;
         o.DiskSpaceCheck = 1;
         o.JunkDirs = 0;

@@ -112,6 +112,7 @@ private:
 
 class ConsoleUi : public UiService {
 public:
+    bool interactive() const override { return Interactive(); }
     int messageBox(const MessageBoxRequest& r) override {
         std::cout << "== " << r.caption << " ==\n" << Lines(r.text) << std::endl;
         const auto ids = MessageBoxButtons(r.flags);

@@ -80,6 +80,11 @@ private:
 ScriptedUi::ScriptedUi() : impl_(std::make_unique<Impl>()) {}
 ScriptedUi::~ScriptedUi() = default;
 
+bool ScriptedUi::interactive() const {
+    std::lock_guard lock(impl_->state->mutex);
+    return !impl_->state->boxes.empty();
+}
+
 void ScriptedUi::answerMessageBox(int result) {
     std::lock_guard lock(impl_->state->mutex);
     impl_->state->boxes.push_back(result);

@@ -17,7 +17,7 @@ inline fs::path ArjFixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
 
 struct ManifestRow {
     std::string archive, name, readerName, comment, expected, expect, notes;
-    int hdr = 0, host = 0, method = -1, type = 0, flags = 0;
+    int hdr = 0, host = 0, method = -1, type = 0, flags = 0, fspos = 0;
     uint64_t orig = 0, comp = 0;
     uint32_t crc = 0, time = 0, attr = 0;
 };
@@ -63,6 +63,7 @@ inline std::vector<ManifestRow> ReadManifest() {
         r.crc = uint32_t(num(f[13], 16));
         r.time = uint32_t(num(f[14], 16));
         r.attr = uint32_t(num(f[16], 16));
+        r.fspos = int(num(f[17], 10));
         r.comment = text(f[18]);
         r.expected = text(f[21]);
         r.expect = f[22];

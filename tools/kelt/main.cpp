@@ -44,6 +44,7 @@ public:
     }
     void pump() override { console_->pump(); }
     void beep(unsigned type) override { console_->beep(type); }
+    bool interactive() const override { return console_->interactive(); }
 
 private:
     class SilentProgress final : public qor::platform::ProgressWindow {

@@ -21,6 +21,7 @@ public:
     std::optional<std::string> chooseFolder(const platform::FolderChooserRequest& request) override;
     void pump() override;
     void beep(unsigned type) override;
+    bool interactive() const override { return true; }
 };
 
 // UTF-8 text with '\r' or "\r\n" line breaks as a Qt string with '\n'.

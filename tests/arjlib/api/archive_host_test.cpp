@@ -87,6 +87,7 @@ TEST_P(FixtureWalk, MembersAgreeWithManifest) {
         EXPECT_EQ(rec.uFlag, 0u);
         EXPECT_EQ(rec.szMode[3], '0' + m.method);
         EXPECT_EQ(rec.szMode[1], m.type == 0 ? 'B' : m.type == 1 ? 'T' : 'D');
+        EXPECT_EQ(rec.szMode[2], m.fspos > 0 ? '+' : ' ');  // a stored path, whatever flag 0x10 says
         EXPECT_EQ(rec.wRatio, m.orig ? uint16_t(m.comp * 1000 / m.orig) : 0);
         // The getters of the current member.
         char name[600];

@@ -218,7 +218,7 @@ TEST_F(ArchiveSearch, ShortBuffersAndMethodTexts) {
     EXPECT_EQ(kelt_host::Wide(wsmall, 5), std::u16string(path_.begin(), path_.begin() + 4));
 
     KeltMemberRecord rec;
-    ASSERT_EQ(k.KeltFindFirst(harc_, "*.*", &rec), 0);  // crlf.txt: text, method 1, flag 0x10
+    ASSERT_EQ(k.KeltFindFirst(harc_, "*.*", &rec), 0);  // crlf.txt: text, method 1, flag 0x10, no path
     char method[8];
     std::memset(method, '#', sizeof method);
     EXPECT_EQ(k.KeltGetMethod(harc_, method, sizeof method), 0);
@@ -226,8 +226,8 @@ TEST_F(ArchiveSearch, ShortBuffersAndMethodTexts) {
     EXPECT_EQ(method[2], '#');  // two bytes written, no more
     char16_t wmethod[8];
     EXPECT_EQ(k.KeltGetMethodW(harc_, wmethod, 8), 0);
-    EXPECT_EQ(kelt_host::Wide(wmethod, 8), u" T+1   ");
-    EXPECT_EQ(std::string(rec.szMode), " T+1   ");
+    EXPECT_EQ(kelt_host::Wide(wmethod, 8), u" T 1   ");  // no path before the name, flag 0x10 or not
+    EXPECT_EQ(std::string(rec.szMode), " T 1   ");
     // A UNIX mode with owner write: writable, and archive as a new file is.
     EXPECT_EQ(std::string(rec.szAttribute), "A--W");
     char name[4];
@@ -240,15 +240,15 @@ TEST_F(ArchiveSearch, GarbledAndFolderMembersInModeText) {
     ASSERT_NE(Open("garbled.arj"), nullptr);
     KeltMemberRecord rec;
     ASSERT_EQ(k.KeltFindFirst(harc_, "*.*", &rec), 0);
-    EXPECT_EQ(std::string(rec.szMode), " B+1G  ");
+    EXPECT_EQ(std::string(rec.szMode), " B 1G  ");
     EXPECT_EQ(k.KeltCloseArchive(harc_), 0);
     harc_ = nullptr;
 
     ASSERT_NE(Open("paths.arj"), nullptr);
     ASSERT_EQ(k.KeltFindFirst(harc_, "*.*", &rec), 0);
-    EXPECT_EQ(std::string(rec.szMode), " B 1   ");  // stored with a folder part: no path flag
+    EXPECT_EQ(std::string(rec.szMode), " B+1   ");  // stored with a folder part, without flag 0x10
     ASSERT_EQ(k.KeltFindNext(harc_, &rec), 0);
-    EXPECT_EQ(std::string(rec.szMode), " D 0   ");  // a folder entry
+    EXPECT_EQ(std::string(rec.szMode), " D+0   ");  // a folder entry (src/lib/util)
 }
 
 TEST_F(ArchiveSearch, DamagedHeaderEndsTheSearch) {

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "arjlib/engine/testutil/arj_archives.h"
 #include "arjlib/engine/testutil/command_runner.h"
 #include "frame/errors.h"
 #include "frame/notify.h"
 #include "qor/platform/dostime.h"
 #include "qor/platform/fs.h"
+#include "services/path_forms.h"
+#include "services/settings.h"
 
 namespace kelt {
 namespace {
@@ -92,6 +96,68 @@ TEST(ExtractSafety, StoredPathsNeverLeaveTheDestination) {
     }
 }
 
+// Every form a stored name can take to reach outside the destination, under
+// both host kinds, with and without flag 0x10, for x in every path mode and
+// check level, for e, with the absolute-path question answered by default
+// and without message boxes. "X" stands for a file name unique to the run.
+TEST(ExtractSafety, NoStoredNameFormWritesOutsideTheDestination) {
+    const char* const forms[] = {
+        "\\\\X",       "\\\\\\X",       "//X",          "///X",          "/\\X",         "\\/X",
+        "\\\\.\\X",    "\\\\?\\X",      "\\\\?\\C:\\X", "\\\\\\srv\\X",  "\\\\srv\\shr\\X", "C:X",
+        "C:\\X",       "C:/X",          "C:..\\X",      "\\X",           "\\..\\X",      "..\\..\\X",
+        "../../X",     " .. \\X",       "..  /X",       ". .\\..\\X",    "a\\..\\..\\X", "a\\\\..\\\\..\\X",
+        "...\\X",      "\\\\..\\X",     "etc\\..\\..\\X",
+    };
+    const char* const commands[] = {"x", "x -jf0", "x -jf1", "x -jf2", "x -htp0", "x -jf1 -htp0",
+                                    "x -jf2 -htp0", "e", "e -htp0"};
+    const std::string token = "qor-escape-" + std::to_string(getpid()) + "-";
+    int runs = 0;
+    for (int host : {0, 2}) {
+        for (int flags : {0, 0x10}) {
+            fs::path root = TempDir("escape");
+            ArchiveBuilder b;
+            b.Main();
+            for (size_t i = 0; i < std::size(forms); ++i) {
+                std::string name = forms[i];
+                name.replace(name.find('X'), 1, token + std::to_string(i));
+                b.Stored(name, Bytes("data"), host, flags);
+            }
+            b.End();
+            fs::path arc = root / "escape.arj";
+            WriteBytes(arc, b.bytes);
+            for (const char* command : commands) {
+                for (const char* boxes : {"", " -hm"}) {
+                    const std::string what = std::string(command) + boxes + " host " + std::to_string(host) +
+                                             " flags " + std::to_string(flags);
+                    fs::path dest = root / "deep" / ("dest" + std::to_string(runs++));
+                    fs::create_directories(dest);
+                    ScriptedUiScope scope;  // every question takes its default answer
+                    std::string line = std::string(command).substr(0, 1) + " " + arc.string() + " " +
+                                       dest.string() + "/ -y" + std::string(command).substr(1) + boxes;
+                    const std::vector<std::string> before = FilesBelow(root);
+                    CommandRun r = RunCommand(line);
+                    const std::string inside = fs::relative(dest, root).string() + "/";
+                    for (const std::string& f : FilesBelow(root))
+                        EXPECT_TRUE(std::count(before.begin(), before.end(), f) || f.rfind(inside, 0) == 0)
+                            << what << ": " << f << "\n" << r.text;
+                    // Nor anywhere above the sandbox, up to the root.
+                    for (fs::path up = root; ; up = up.parent_path()) {
+                        for (size_t i = 0; i < std::size(forms); ++i) {
+                            for (const char* sub : {"", "srv/", "srv/shr/", "etc/", "?/", "C:/"}) {
+                                fs::path escaped = up / (sub + token + std::to_string(i));
+                                EXPECT_FALSE(fs::exists(escaped)) << what << ": " << forms[i] << " -> " << escaped;
+                                std::error_code ec;
+                                fs::remove(escaped, ec);
+                            }
+                        }
+                        if (up == up.parent_path()) break;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ExtractSafety, CommandEPutsEveryMemberDirectlyIntoTheBaseDirectory) {
     fs::path root = TempDir("e-flat");
     fs::path arc = HostileArchive(root);
@@ -132,6 +198,23 @@ qor::platform::DialogResult Choose(int radio, int button = qor::platform::IDOK) 
     r.button = button;
     r.checkedRadio = radio;
     return r;
+}
+
+// A default folder stored without its final separator is a folder all the
+// same: members go into it, not beside it with its name in front.
+TEST(ExtractSettings, StoredDefaultFolderWithoutFinalSeparator) {
+    fs::path root = TempDir("defdir");
+    fs::path arc = OneMember(root, "contents");
+    fs::create_directories(root / "defdir");
+    PrepareLibrary();  // loads the stored settings, which this test then changes
+    StoredSettings& stored = CurrentSettings();
+    const StoredSettings saved = stored;
+    stored.DirectoryAbsolute = false;
+    stored.DefaultDir = NormalisePath((root / "defdir").string());
+    CommandRun r = RunCommand("x " + arc.string() + " -y -hm");
+    stored = saved;
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_EQ(FilesBelow(root), (std::vector<std::string>{"defdir/a.txt", "one.arj"})) << r.text;
 }
 
 TEST(ExtractQuestions, OverwriteSkipAndCancelThroughTheDialog) {
@@ -653,7 +736,70 @@ TEST(ExtractNotifications, OwnerCallbackHearsEachStepAndCanCancel) {
     CommandRun c = RunCommand("x " + arc.string() + " " + (root / "out3").string() + "/ -y -i");
     EXPECT_EQ(c.rc, ERROR_USER_CANCEL) << c.text;
     EXPECT_FALSE(fs::exists(root / "out3" / "a.txt"));
+
+    // So does a zero answer to a member's progress, even its last one: the
+    // member's file goes with it.
+    g_codes.clear();
+    g_cancelOn = NotifyProgressCode;
+    CommandRun p = RunCommand("x " + arc.string() + " " + (root / "out4").string() + "/ -y -i");
+    EXPECT_EQ(p.rc, ERROR_USER_CANCEL) << p.text;
+    EXPECT_TRUE(fs::exists(root / "out4"));
+    EXPECT_EQ(FilesBelow(root / "out4"), std::vector<std::string>{}) << p.text;
     KillOwnerWindowEx(0);
+}
+
+}  // namespace
+}  // namespace kelt
+
+namespace kelt {
+namespace {
+
+// A volume of a set: one stored member that continues on the next volume
+// (and, with `continued`, from the one before).
+void WriteVolume(const fs::path& path, const std::string& piece, bool continued, bool continues = true) {
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("big.txt", Bytes(piece), 0, (continues ? MEMBER_FLAG_VOLUME : 0) | (continued ? MEMBER_FLAG_EXTFILE : 0));
+    b.End();
+    WriteBytes(path, b.bytes);
+}
+
+// Nobody answers the questions here (no answers are queued): a missing
+// piece, or a set whose names come round again, ends the command at once,
+// and the member left incomplete fails and leaves no file.
+TEST(ExtractVolumes, MissingOrRepeatedPiecesEndTheSet) {
+    fs::path root = TempDir("volumes");
+    WriteVolume(root / "set.arj", "first piece, ", false);
+    fs::create_directories(root / "out");
+    {
+        ScriptedUiScope scope;
+        CommandRun r = RunCommand("x " + (root / "set.arj").string() + " " + (root / "out").string() + "/ -v -y -htc");
+        EXPECT_EQ(r.rc, 1) << r.text;
+        EXPECT_EQ(FilesBelow(root / "out"), std::vector<std::string>{}) << r.text;
+        EXPECT_NE(r.text.find("Cancel extracting multivolume File"), std::string::npos) << r.text;
+        EXPECT_NE(r.text.find("Skipped big.txt"), std::string::npos) << r.text;
+        EXPECT_LE(scope.ui->events().size(), 4u);  // one question, one "Can't open file", the progress
+    }
+    // With the piece there the member is whole.
+    WriteVolume(root / "set.a01", "second piece", true, false);
+    CommandRun whole = RunCommand("x " + (root / "set.arj").string() + " " + (root / "out").string() + "/ -v -y -htc");
+    EXPECT_EQ(whole.rc, 0) << whole.text;
+    EXPECT_EQ(Slurp(root / "out" / "big.txt"), "first piece, second piece");
+
+    // 101 volumes whose derived names wrap from c.a99 to c.a00 and then to
+    // c.a01 again, each continuing: every volume is read once.
+    fs::path ring = TempDir("ring");
+    WriteVolume(ring / "c.arj", "x", false);
+    for (int n = 0; n <= 99; ++n) {
+        char ext[8];
+        std::snprintf(ext, sizeof ext, "a%02d", n);
+        WriteVolume(ring / ("c." + std::string(ext)), "x", true);
+    }
+    CommandRun t = RunCommand("t " + (ring / "c.arj").string() + " -v -y -htc");
+    EXPECT_EQ(t.rc, 1) << t.text.substr(0, 2000);
+    size_t testedLines = 0;
+    for (const std::string& line : Lines(t.text)) testedLines += line.rfind("Testing", 0) == 0;
+    EXPECT_EQ(testedLines, 101u);
 }
 
 }  // namespace

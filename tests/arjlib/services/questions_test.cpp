@@ -5,6 +5,7 @@
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
 #include "frame/output_text.h"
+#include "services/path_forms.h"
 #include "services/services_setup.h"
 #include "arjlib/services/testutil/services_fixture.h"
 
@@ -240,15 +241,17 @@ TEST_F(Questions, NewFileNameThroughTheSaveDialog) {
 }
 
 TEST_F(Questions, NextVolume) {
-    const std::string volume = Path("a.a01");
+    std::string volume = Path("a.a01");
     EXPECT_EQ(AskNextVolume(volume, 1, true), 7);  // without MultiVolume
     Options().MultiVolume = 1;
     EXPECT_EQ(AskNextVolume(volume, 1, false), 7);  // the archive does not continue
     EXPECT_TRUE(ui_->events().empty());
 
-    // Yes while missing: "Can't open file", then asked again; no ends it.
+    // A person says yes while it is missing: "Can't open file", a chooser
+    // to name the piece (cancelled here), the question again; no ends it.
     ui_->answerMessageBox(ui::IDYES);
     ui_->answerMessageBox(ui::IDOK);
+    ui_->answerOpenFile(std::nullopt);
     ui_->answerMessageBox(ui::IDNO);
     char out[256] = {};
     {
@@ -259,14 +262,37 @@ TEST_F(Questions, NextVolume) {
         EXPECT_EQ(AskNextVolume(volume, 1, true), 7);
     }
     const auto& e = ui_->events();
-    ASSERT_EQ(e.size(), 3u);
+    ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].text, "OK to process next volume?(1)");
     EXPECT_EQ(e[0].title, "Multi volume file");
     EXPECT_EQ(e[1].text, "Can't open file " + volume);
     EXPECT_EQ(e[1].flags, ui::MB_OK | ui::MB_ICONEXCLAMATION | ui::MB_TASKMODAL);
+    EXPECT_EQ(e[2].kind, ui::ScriptedEvent::OpenFile);
+    EXPECT_EQ(e[2].fileChooser.initialName, "a.a01");
+    EXPECT_EQ(e[3].text, "OK to process next volume?(1)");
     EXPECT_EQ(std::string(out), "Cancel extracting multivolume File\r\n");
 
+    // Nobody to answer: the default yes finds it missing once, and that is
+    // a no, never the same question again.
+    ui_->clear();
     Options().MultiVolume = 1;
+    Options().YesNextVolume = 1;
+    EXPECT_EQ(AskNextVolume(volume, 1, true), 7);
+    ASSERT_EQ(ui_->events().size(), 2u);
+    EXPECT_EQ(ui_->events()[1].text, "Can't open file " + volume);
+
+    // A person names the piece that the derived name misses.
+    ui_->clear();
+    Options().YesNextVolume = 0;
+    WriteFile("renamed.arj", "x");
+    ui_->answerMessageBox(ui::IDYES);
+    ui_->answerMessageBox(ui::IDOK);
+    ui_->answerOpenFile(Path("renamed.arj"));
+    ui_->answerMessageBox(ui::IDYES);
+    EXPECT_EQ(AskNextVolume(volume, 1, true), 6);
+    EXPECT_EQ(volume, NormalisePath(Path("renamed.arj")));
+
+    volume = Path("a.a01");
     WriteFile("a.a01", "x");
     ui_->answerMessageBox(ui::IDYES);
     EXPECT_EQ(AskNextVolume(volume, 2, true), 6);

@@ -158,6 +158,19 @@ TEST_F(Settings_, ApplyingWithAndWithoutSettings) {
     EXPECT_EQ(without.DiskSpaceCheck, 1);
     EXPECT_EQ(without.PathCheckLevel, 3);
 
+    // The enter step applies the stored settings before a command line's
+    // "-+" turns them off: nothing of them may stay behind.
+    for (OverWriteSetting overwrite : {OverWriteSetting::AssumeYes, OverWriteSetting::AssumeNo}) {
+        s.OverWriteMode = overwrite;
+        CommandOptions both;
+        ApplySettings(s, both, true);
+        ApplySettings(s, both, false);
+        EXPECT_EQ(both.YesOverwrite, 0);
+        EXPECT_EQ(both.UpdateMode, UPDATE_ALL);
+        EXPECT_EQ(both.FullPathMatch, 0);
+        EXPECT_EQ(both.FullPathMode, 0);
+    }
+
     // TotalBar and FVMode: -1 applies even without settings, 1 only with.
     for (int32_t stored : {1, -1}) {
         StoredSettings t;

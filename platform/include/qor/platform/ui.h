@@ -128,6 +128,10 @@ public:
     virtual std::optional<std::string> chooseFolder(const FolderChooserRequest& request) = 0;
     virtual void pump() = 0;  // process pending user-interface events
     virtual void beep(unsigned type) = 0;
+    // Whether a person answers the questions. When nobody does, every
+    // question takes its default answer, so a question that would follow
+    // from that answer again must not be asked again.
+    virtual bool interactive() const { return false; }
 };
 
 // The installed service (the console backend until one is installed).
@@ -180,6 +184,8 @@ public:
     std::optional<std::string> chooseFolder(const FolderChooserRequest& request) override;
     void pump() override;
     void beep(unsigned type) override;
+    // A person is scripted while message-box answers are queued.
+    bool interactive() const override;
 
     ScriptedUi();
     ~ScriptedUi() override;
