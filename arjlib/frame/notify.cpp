@@ -17,8 +17,8 @@
 namespace kelt {
 namespace {
 
-// The notification record of the running command (shared memory on the
-// original system; here simply owned by this module).
+// The notification record of the running command (shared memory on
+// Windows; here simply owned by this module).
 struct NotifyRun {
     std::vector<uint8_t> record;
     const NotifyLayout* layout = nullptr;

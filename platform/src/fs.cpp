@@ -207,7 +207,7 @@ bool CreateDirectory(std::string_view path) {
 bool MoveFile(std::string_view from, std::string_view to) {
     const std::string a = NativePath(from), b = NativePath(to);
     if (a.empty() || b.empty()) { SetLastError(87); return false; }
-    // Like the original, never replaces an existing target.
+    // Like Windows, never replaces an existing target.
     if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
     if (errno != EINVAL && errno != ENOSYS) return FailPath(a, errno);

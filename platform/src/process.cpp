@@ -76,7 +76,7 @@ LibraryHandle LoadLibrary(std::string_view path) {
         return nullptr;
     }
     if (p[0] == '/') return Open(p);
-    // The program's own folder first, as the original search order starts
+    // The program's own folder first, as the Windows search order starts
     // there; then the path as given (relative to the current folder when a
     // file is there, else the system's library search).
     const std::string beside = ProgramDirectory() + p;

@@ -80,7 +80,7 @@ std::optional<FindData> StatFile(std::string_view path);
 // 2 whether the entry or a folder above it is missing (one call less).
 std::optional<FindData> StatFileQuick(std::string_view path);
 
-// A handle-based file. Share modes of the original are advisory and not
+// A handle-based file. Share modes of Windows are advisory and not
 // modelled. Move-only; closes on destruction.
 class File {
 public:
