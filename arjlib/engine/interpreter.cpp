@@ -10,6 +10,7 @@
 #include "engine/extract.h"
 #include "engine/patterns.h"
 #include "engine/questions.h"
+#include "engine/volume_names.h"
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
 #include "frame/notify.h"
@@ -283,7 +284,7 @@ int RunArchives() {
         }
         if (o.MultiVolume && cmd.lastHeaderContinues) {
             int number = 0;
-            std::string vol = NextVolumeName(current, &number);
+            std::string vol = NextVolumeName(current, number);
             bool go = !vol.empty() && AskNextVolume(vol, number, true) == kAnswerYes;
             if (go && !volumesRead.insert(NormalisePath(vol)).second) {
                 WriteMultiVolumeCancel();
@@ -323,23 +324,6 @@ std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName) 
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string NextVolumeName(std::string_view archiveName, int* number) {
-    std::string n(archiveName);
-    size_t sep = n.find_last_of("\\/:");
-    size_t dot = n.rfind('.');
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return std::string();
-    std::string ext = n.substr(dot + 1);
-    int value = 1;
-    if (ext.size() >= 3 && std::isdigit(static_cast<unsigned char>(ext[1])) &&
-        std::isdigit(static_cast<unsigned char>(ext[2]))) {
-        value = ((ext[1] - '0') * 10 + (ext[2] - '0') + 1) % 100;
-    }
-    char first = ext.empty() ? 'A' : ext[0];
-    const char digits[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-    if (number) *number = value;
-    return n.substr(0, dot + 1) + first + std::string(digits, 2);
 }
 
 int KeltMain(const char* commandLine, std::string_view extra) {

@@ -16,8 +16,5 @@ int KeltMain(const char* commandLine, std::string_view extra = {});
 // The archive names a wildcard matches (files only, sorted), in engine form.
 std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName);
 
-// Name of the volume after `archiveName` (ARC.ARJ -> ARC.A01, .A99 -> .A00);
-// `number` gets the new two-digit value. Empty without an extension.
-std::string NextVolumeName(std::string_view archiveName, int* number = nullptr);
 
 }  // namespace kelt

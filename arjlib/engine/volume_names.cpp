@@ -11,12 +11,8 @@ std::string NextVolumeName(std::string_view archiveName, int& number) {
     nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
     size_t dot = archiveName.rfind('.');
     std::string name(archiveName);
-    if (dot == std::string_view::npos || dot < nameStart) {
-        name += ".A";
-        dot = name.size() - 2;
-    } else if (dot + 1 == name.size()) {
-        name += 'A';
-    }
+    if (dot == std::string_view::npos || dot < nameStart) return std::string();
+    if (dot + 1 == name.size()) name += 'A';
     // name[dot + 1] is the extension's first character.
     std::string ext = name.substr(dot + 2);
     if (ext.size() >= 2 && IsDigit(ext[0]) && IsDigit(ext[1]))

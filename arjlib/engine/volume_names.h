@@ -9,7 +9,7 @@ namespace kelt {
 // a two-digit number, increased by one (99 is followed by 00); the extension
 // is cut after them. When they are not both digits they become "01":
 // ARCHIVE.ARJ -> ARCHIVE.A01 -> ARCHIVE.A02 ... A name without an extension
-// gets ".A01". `number` receives the new two-digit value.
+// has no next volume (empty result). `number` receives the new value.
 std::string NextVolumeName(std::string_view archiveName, int& number);
 
 }  // namespace kelt

@@ -429,7 +429,8 @@ TEST(FileNames, IndexAndNextVolume) {
     } volumeCases[] = {
         {"ARCHIVE.ARJ", "ARCHIVE.A01", 1}, {"ARCHIVE.A01", "ARCHIVE.A02", 2}, {"ARCHIVE.A09", "ARCHIVE.A10", 10},
         {"ARCHIVE.A99", "ARCHIVE.A00", 0}, {"D:\\X.Y\\VOL.ARJX", "D:\\X.Y\\VOL.A01", 1}, {"VOL.A", "VOL.A01", 1},
-        {"VOL", "VOL.A01", 1},
+        {"x.a05", "x.a06", 6}, {"C:\\a\\ARCHIVE.ARJ", "C:\\a\\ARCHIVE.A01", 1}, {"VOL", "", -1},
+        {"dir.v\\noext", "", -1},
     };
     for (const auto& c : volumeCases) {
         int n = -1;

@@ -50,16 +50,6 @@ std::vector<std::string> Listed(const std::string& text) {
     return names;
 }
 
-TEST(Interpreter, NextVolumeNames) {
-    int n = -1;
-    EXPECT_EQ(NextVolumeName("C:\\a\\ARCHIVE.ARJ", &n), "C:\\a\\ARCHIVE.A01");
-    EXPECT_EQ(n, 1);
-    EXPECT_EQ(NextVolumeName("x.a05"), "x.a06");
-    EXPECT_EQ(NextVolumeName("ARCHIVE.A99", &n), "ARCHIVE.A00");
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(NextVolumeName("dir.v\\noext"), "");
-}
-
 TEST(Interpreter, SelectionByPatternCaseExclusionAndDate) {
     fs::path root = TempDir("select");
     fs::path arc = MakeArchive(root / "sel.arj", {{"README.TXT", k1998}, {"a.c", k2005}, {"b.C", k1998}});
