@@ -1,7 +1,7 @@
 // qorunpack --console on ARJ archives, with the ARJ library of the build
 // beside the program: the first member lands in the destination under its
-// name (an OEM-coded Cyrillic name under its UTF-8 form) and the success
-// message names it.
+// name (an OEM-coded Cyrillic name under its UTF-8 form, a member stored
+// under folders without them) and the success message names it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -34,6 +34,7 @@ std::string WithCrLf(const std::string& text) {
 }
 
 struct Case {
+    const char* label;
     const char* archive;
     const char* firstName;      // UTF-8, as it must appear in the destination
     const char* expectedCopy;   // the member's source under the fixtures
@@ -58,24 +59,30 @@ protected:
     void TearDown() override {
         if (!root_.empty()) fs::remove_all(root_);
     }
-    // Runs the program; returns its output (stdout and stderr).
-    std::string Unpack(const fs::path& archive) {
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QOR_OEMCP -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 QOR_SHELL_OPEN=true "
-                                    "QOR_REGISTRY='" + (root_ / "registry.ini").string() + "' '" +
-                                    program_.string() + "' --console '" + archive.string() + "' '" +
-                                    (root_ / "dest").string() + "' </dev/null 2>&1";
+    // The program's command line, run as it is.
+    std::string Command(const fs::path& archive) const {
+        return "env -u DISPLAY -u WAYLAND_DISPLAY -u QOR_OEMCP -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 QOR_SHELL_OPEN=true "
+               "QOR_REGISTRY='" + (root_ / "registry.ini").string() + "' '" + program_.string() +
+               "' --console '" + archive.string() + "' '" + (root_ / "dest").string() + "'";
+    }
+    // Runs `command`; returns its output (stdout and stderr) and sets `status_`.
+    std::string Run(const std::string& command) {
         std::string output;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return output;
         char buffer[4096];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        pclose(pipe);
+        const int status = pclose(pipe);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return output;
     }
+    // Without a terminal: every question takes its default answer.
+    std::string Unpack(const fs::path& archive) { return Run(Command(archive) + " </dev/null 2>&1"); }
 
     fs::path program_;
     fs::path root_;
+    int status_ = -1;
 };
 
 TEST_P(ArjUnpack, FirstMemberExtractedAndReported) {
@@ -94,13 +101,19 @@ TEST_P(ArjUnpack, FirstMemberExtractedAndReported) {
     EXPECT_EQ(ReadFile(extracted), expected);
     // Only the first member is extracted.
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
+    EXPECT_EQ(status_, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, ArjUnpack,
-    ::testing::Values(Case{"m4.arj", "text.txt", "expected/m4/text.txt", false},
+    ::testing::Values(Case{"Method4", "m4.arj", "text.txt", "expected/m4/text.txt", false},
                       // Stored under CP866 bytes by an MS-DOS host; a text member.
-                      Case{"host_dos.arj", "Отчёт.txt", "expected/host_dos/\x8e\xe2\xe7\xf1\xe2.txt", true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.index == 0 ? "Method4" : "CyrillicOemName"; });
+                      Case{"CyrillicOemName", "host_dos.arj", "Отчёт.txt",
+                           "expected/host_dos/\x8e\xe2\xe7\xf1\xe2.txt", true},
+                      // src/lib/util/code.bin from a UNIX host, without the
+                      // path flag: "e" writes code.bin.
+                      Case{"StoredUnderFolders", "paths.arj", "code.bin", "expected/paths/src/lib/util/code.bin",
+                           false}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "bindings/Kelt32.h"
 
+#include "bindings/arj_member_name.h"
+#include "bindings/output_path_watch.h"
+#include "qor/platform/codepage.h"
+#include "qor/platform/fs.h"
+
 namespace qor::bindings::Kelt32 {
 
 const ArchiverProfile& Profile() {
@@ -10,9 +15,9 @@ const ArchiverProfile& Profile() {
         p.prefix = "Kelt";
         p.stubSuffix = ": Kelt.DLL not loaded";
         p.commandFormat = "e \"%s\" \"%s\" \"%s\"";
-        // The ARJ library writes the member under its stored OEM name.
-        p.oemRename = true;
-        p.extraEntries = {{"SetLangueSpecified", 1}, {"SetCP", 1}};
+        // The enumeration callback tells where the member landed.
+        p.extraEntries = {{"SetLangueSpecified", 1}, {"SetCP", 1},
+                          {"SetEnumMembersProc", 1}, {"ClearEnumMembersProc", 0}};
         return p;
     }();
     return profile;
@@ -20,8 +25,46 @@ const ArchiverProfile& Profile() {
 
 ArchiverBinding& Binding() { return BindingOf<Profile>(); }
 
+std::string ExtractFirstWith(ArchiverBinding& binding, HWND owner, const std::string& archive,
+                             const std::string& dest) {
+    const MemberRecord record = binding.ReadFirstMember(owner, archive);
+    const std::string stored = record.FileName();
+    // "e" writes the member straight into the destination under the file
+    // part of its stored name: an older file there is replaced. (A name
+    // from a UNIX host has its folders cleaned into the name, so the library
+    // tells the part it writes, and that file is removed before it looks.)
+    const std::string expected = FileNamePart(stored);
+    const auto removeOlder = [&dest](const std::string& outputPath) {
+        const std::string part = FileNamePart(outputPath);
+        if (IsContainedName(part)) RemoveExistingTarget(dest + part);
+    };
+    removeOlder(expected);
+
+    const std::string commandLine = FormatCommandLine(binding.profile().commandFormat, archive, dest, stored);
+    int result = 0;
+    std::string outputPath;
+    {
+        OutputPathWatch watch(binding, removeOlder);
+        result = binding.Command(owner, commandLine, nullptr, 0);
+        outputPath = watch.firstOutputPath();
+    }
+    if (result != 0 || stored.empty()) return {};
+
+    // The name the file has: the library says where it wrote it; a library
+    // that cannot say wrote the file part of the stored name.
+    const std::string landed = outputPath.empty() ? expected : FileNamePart(outputPath);
+    if (!IsContainedName(landed)) return {};
+    // The library wrote the name in the archive's (OEM) code page; give it
+    // its UTF-8 name, replacing an older file of that name.
+    const std::string name = platform::OemToUtf8(landed).value_or(landed);
+    if (name == landed || !IsContainedName(name)) return landed;
+    RemoveExistingTarget(dest + name);
+    platform::MoveFile(dest + landed, dest + name);
+    return name;
+}
+
 std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest) {
-    return Binding().ExtractFirst(owner, archive, dest);
+    return ExtractFirstWith(Binding(), owner, archive, dest);
 }
 
 }  // namespace qor::bindings::Kelt32

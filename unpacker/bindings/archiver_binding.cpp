@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "qor/platform/codepage.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 
@@ -13,6 +12,8 @@ using CommandFn = int (*)(HWND, const char*, char*, uint32_t);
 using OpenArchiveFn = void* (*)(HWND, const char*, uint32_t);
 using FindFirstFn = int (*)(void*, const char*, void*);
 using CloseArchiveFn = int (*)(void*);
+using SetEnumMembersProcFn = int (*)(ArchiverBinding::EnumMembersProc);
+using ClearEnumMembersProcFn = int (*)();
 
 constexpr std::string_view kCommandEntry = "";
 
@@ -135,7 +136,24 @@ int ArchiverBinding::Command(HWND owner, const std::string& commandLine, char* o
     return fn(owner, commandLine.c_str(), output, outputSize);
 }
 
-void ArchiverBinding::RemoveTarget(const std::string& path) const {
+bool ArchiverBinding::SetEnumMembersProc(EnumMembersProc proc) {
+    auto fn = reinterpret_cast<SetEnumMembersProcFn>(Resolved("SetEnumMembersProc"));
+    return fn && fn(proc) != 0;
+}
+
+void ArchiverBinding::ClearEnumMembersProc() {
+    if (auto fn = reinterpret_cast<ClearEnumMembersProcFn>(Resolved("ClearEnumMembersProc"))) fn();
+}
+
+MemberRecord ArchiverBinding::ReadFirstMember(HWND owner, const std::string& archive) {
+    ArchiveHandle handle = OpenArchive(owner, archive, 0);
+    MemberRecord record;
+    FindFirst(handle, "*.*", record);
+    CloseArchive(handle);
+    return record;
+}
+
+void RemoveExistingTarget(const std::string& path) {
     if (!platform::FileExists(path)) return;
     const uint32_t attributes = platform::GetFileAttributes(path);
     if (attributes != platform::INVALID_FILE_ATTRIBUTES &&
@@ -146,32 +164,13 @@ void ArchiverBinding::RemoveTarget(const std::string& path) const {
 
 std::string ArchiverBinding::ExtractFirst(HWND owner, const std::string& archive,
                                           const std::string& dest) {
-    // The results of opening, searching and closing are not examined: a
-    // failure leaves the name empty, and an empty name never succeeds.
-    ArchiveHandle handle = OpenArchive(owner, archive, 0);
-    MemberRecord record;
-    FindFirst(handle, "*.*", record);
-    CloseArchive(handle);
-    const std::string stored = record.FileName();
-
-    // Only a name that stays inside the destination is ever deleted or
-    // renamed there.
-    const bool contained = IsContainedName(stored);
-    if (profile_.preDelete && contained) RemoveTarget(dest + stored);
+    const std::string stored = ReadFirstMember(owner, archive).FileName();
+    // Only a name that stays inside the destination is ever deleted there.
+    if (profile_.preDelete && IsContainedName(stored)) RemoveExistingTarget(dest + stored);
 
     const std::string commandLine = FormatCommandLine(profile_.commandFormat, archive, dest, stored);
     if (Command(owner, commandLine, nullptr, 0) != 0) return {};
-    if (stored.empty()) return {};
-    if (!profile_.oemRename) return stored;
-
-    // The library wrote the file under the stored (OEM) name; give it the
-    // name in the ANSI code page, replacing an older file of that name.
-    const std::string converted = platform::OemToUtf8(stored).value_or(stored);
-    if (converted != stored && contained) {
-        RemoveTarget(dest + converted);
-        platform::MoveFile(dest + stored, dest + converted);
-    }
-    return converted;
+    return stored;
 }
 
 }  // namespace qor::bindings

@@ -35,7 +35,6 @@ struct ArchiverProfile {
     std::string stubSuffix;     // e.g. ": LHA.DLL not loaded"
     std::string commandFormat;  // three "%s": archive, destination, member
     bool preDelete = true;      // delete an existing target before extracting
-    bool oemRename = false;     // member names come in the OEM code page
     std::vector<ArchiverEntry> extraEntries;  // resolved after the common ones
 };
 
@@ -69,6 +68,18 @@ public:
     int CloseArchive(ArchiveHandle archive);
     int Command(HWND owner, const std::string& commandLine, char* output, uint32_t outputSize);
 
+    // The member-enumeration callback, asked by the library before it writes
+    // each member. Optional entries: when the library lacks them nothing is
+    // shown and the setter answers false.
+    using EnumMembersProc = int (*)(void* record);
+    bool SetEnumMembersProc(EnumMembersProc proc);
+    void ClearEnumMembersProc();
+
+    // Opens the archive, reads its first member's record and closes it
+    // again. The results are not examined: a failure leaves the record
+    // zeroed, so its name is empty.
+    MemberRecord ReadFirstMember(HWND owner, const std::string& archive);
+
     // Extracts the archive's first member into `dest` (which ends in a
     // backslash); returns its name relative to `dest`, empty on failure.
     std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest);
@@ -81,7 +92,6 @@ private:
     void* Resolved(std::string_view suffix) const;
     // Shows "<name><stub suffix>." under "PANIC!!" and answers 0.
     int NotLoadedStub(std::string_view suffix) const;
-    void RemoveTarget(const std::string& path) const;
 
     ArchiverProfile profile_;
     platform::LibraryHandle library_ = nullptr;
@@ -91,6 +101,10 @@ private:
 // A member name the unpacker may join to the destination for deleting or
 // renaming: relative, with no ".." component.
 bool IsContainedName(std::string_view name);
+
+// Deletes a file about to be replaced, clearing its read-only attribute
+// first; failures are ignored.
+void RemoveExistingTarget(const std::string& path);
 
 // The binding of a module's profile: made and bound once, at first use.
 template <const ArchiverProfile& (*ProfileOf)()>

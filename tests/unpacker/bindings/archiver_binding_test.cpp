@@ -1,6 +1,7 @@
 // The common-archiver bindings against stand-in libraries that record their
 // calls: command lines, call order, stubs for missing names, pre-delete of
-// the target and the OEM-to-UTF-8 rename of the ARJ member.
+// the target, and the ARJ member's own steps (the name that landed, the
+// OEM-to-UTF-8 rename).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,9 @@ protected:
         unsetenv("FAKE_ARC_MEMBER");
         unsetenv("FAKE_ARC_RESULT");
         unsetenv("FAKE_ARC_WRITE");
+        unsetenv("FAKE_ARC_OSTYPE");
+        unsetenv("FAKE_ARC_MODE");
+        unsetenv("FAKE_ARC_LANDED");
     }
     void TearDown() override {
         unsetenv("FAKE_ARC_LOG");
@@ -53,6 +57,12 @@ protected:
         return profile;
     }
     std::vector<std::string> Calls() const { return ReadLines(log_); }
+    // As the program calls each member: the ARJ member through its module.
+    static std::string Extract(ArchiverBinding& binding, const std::string& archive,
+                               const std::string& dest) {
+        if (binding.profile().module == "Kelt32") return Kelt32::ExtractFirstWith(binding, kOwner, archive, dest);
+        return binding.ExtractFirst(kOwner, archive, dest);
+    }
 
     testutil::ScriptedUiScope ui_;
     std::string dir_, dest_, log_;
@@ -63,7 +73,9 @@ struct MemberCase {
     ArchiverProfile (*profile)();
     const char* file;
     const char* commandPrefix;  // the format up to the first argument
+    const char* commandSuffix;  // switches after the arguments
     bool preDeletes;
+    bool watchesOutput;         // sets the enumeration callback around the command
 };
 
 ArchiverProfile MorlProfile() { return morl32::Profile(); }
@@ -73,11 +85,11 @@ ArchiverProfile BgaProfile() { return bga32::Profile(); }
 ArchiverProfile TarProfile() { return tar32::Profile(); }
 
 const MemberCase kMembers[] = {
-    {"morl32", MorlProfile, "MORL32.DLL", "e /mn ", true},
-    {"Kelt32", KeltProfile, "Kelt32J.DLL", "e ", true},
-    {"unyz1", Yz1Profile, "Yz1.DLL", "x -n -r -a -o ", true},
-    {"bga32", BgaProfile, "Bga32.DLL", "x -n -r -a -o ", false},
-    {"tar32", TarProfile, "tar32.DLL", "-x --display-dialog=0 --use-directory=0 ", true},
+    {"morl32", MorlProfile, "MORL32.DLL", "e /mn ", "", true, false},
+    {"Kelt32", KeltProfile, "Kelt32J.DLL", "e ", "", true, true},
+    {"unyz1", Yz1Profile, "Yz1.DLL", "x -n -r -a -o ", "", true, false},
+    {"bga32", BgaProfile, "Bga32.DLL", "x -n -r -a -o ", "", false, false},
+    {"tar32", TarProfile, "tar32.DLL", "-x --display-dialog=0 --use-directory=0 ", "", true, false},
 };
 
 // Every member: the calls in order with their arguments, the exact command
@@ -96,19 +108,23 @@ TEST_F(ArchiverBindingTest, CallsCommandLineAndPreDeletePerMember) {
         binding.Bind();
         ASSERT_TRUE(binding.loaded());
         const std::string archive = dir_ + "/my arc.bin";
-        const std::string name = binding.ExtractFirst(kOwner, archive, dest_ + "\\");
+        const std::string name = Extract(binding, archive, dest_ + "\\");
 
         EXPECT_EQ(name, "read me.txt");
         EXPECT_EQ(ReadFile(target), "extracted");
         const std::string expectedLine = std::string(member.commandPrefix) + "\"" + archive + "\" \"" +
-                                         dest_ + "\\\" \"read me.txt\"";
-        const std::vector<std::string> expected = {
+                                         dest_ + "\\\" \"read me.txt\"" + member.commandSuffix;
+        std::vector<std::string> expected = {
             "OpenArchive owner=4242 path=" + archive + " mode=0",
             "FindFirst handle=ok pattern=*.*",
             "CloseArchive handle=ok",
             "Command owner=4242 line=" + expectedLine + " output=null size=0 target=" +
                 (member.preDeletes ? "absent" : "existing"),
         };
+        if (member.watchesOutput) {
+            expected.insert(expected.begin() + 3, "SetEnumMembersProc");
+            expected.push_back("ClearEnumMembersProc");
+        }
         EXPECT_EQ(Calls(), expected);
         EXPECT_TRUE(ui_.boxTexts().empty());
         std::filesystem::remove(target);
@@ -119,7 +135,7 @@ TEST_F(ArchiverBindingTest, EntriesResolvedOneByOne) {
     ArchiverBinding morl(AtFake(morl32::Profile(), "MORL32.DLL"));
     ArchiverBinding kelt(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
     EXPECT_EQ(morl.entryCount(), 41u);
-    EXPECT_EQ(kelt.entryCount(), 43u);
+    EXPECT_EQ(kelt.entryCount(), 45u);
     morl.Bind();
     // The stand-in lacks most names; those it has are bound all the same.
     EXPECT_TRUE(morl.isBound("GetVersion"));
@@ -150,7 +166,7 @@ TEST_F(ArchiverBindingTest, MissingLibraryShowsFourPanicBoxes) {
         ArchiverBinding binding(profile);
         binding.Bind();
         EXPECT_FALSE(binding.loaded());
-        EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.bin", dest_ + "\\"), "");
+        EXPECT_EQ(Extract(binding, dir_ + "/a.bin", dest_ + "\\"), "");
         const std::string p = c.prefix;
         EXPECT_EQ(ui_.boxTexts(), (std::vector<std::string>{p + "OpenArchive" + c.suffix,
                                                             p + "FindFirst" + c.suffix,
@@ -199,7 +215,7 @@ TEST_F(ArchiverBindingTest, KeltRenamesOemNameToUtf8) {
 
     ArchiverBinding binding(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
     binding.Bind();
-    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.arj", dest_ + "\\"), utf8Name);
+    EXPECT_EQ(Extract(binding, dir_ + "/a.arj", dest_ + "\\"), utf8Name);
     EXPECT_EQ(ReadFile(dest_ + "/" + utf8Name), "extracted");
     EXPECT_FALSE(std::filesystem::exists(dest_ + "/" + oemName));
 
@@ -211,8 +227,39 @@ TEST_F(ArchiverBindingTest, KeltRenamesOemNameToUtf8) {
     EXPECT_TRUE(std::filesystem::exists(dest_ + "/" + oemName));
 
     setenv("FAKE_ARC_MEMBER", "README.TXT", 1);
-    EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/b.arj", dest_ + "\\"), "README.TXT");
+    EXPECT_EQ(Extract(binding, dir_ + "/b.arj", dest_ + "\\"), "README.TXT");
     EXPECT_EQ(ReadFile(dest_ + "/README.TXT"), "extracted");
+}
+
+// "e" writes a member stored under folders without them; the name reported
+// is the one it got there, told by the library's enumeration callback (a
+// UNIX-host name has its folders cleaned into the name), or else the part
+// after the last separator. An older read-only file of that name is
+// replaced.
+TEST_F(ArchiverBindingTest, KeltReportsTheNameThatLanded) {
+    struct Case { const char* stored; bool libraryTells; };
+    const Case cases[] = {
+        {"src\\lib\\util\\code.bin", true},
+        {"src-lib-util-code.bin", true},
+        {"src\\lib\\util\\code.bin", false},
+        {"src/lib/util/code.bin", false},
+    };
+    setenv("FAKE_ARC_LANDED", "code.bin", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setenv("FAKE_ARC_MEMBER", c.stored, 1);
+        const std::string target = dest_ + "/code.bin";
+        WriteFile(target, "old");
+        testutil::MakeReadOnly(target);
+        ArchiverProfile profile = AtFake(Kelt32::Profile(), "Kelt32J.DLL");
+        if (!c.libraryTells) profile.extraEntries.resize(2);  // no enumeration callback
+        ArchiverBinding binding(profile);
+        binding.Bind();
+        EXPECT_EQ(Extract(binding, dir_ + "/a.arj", dest_ + "\\"), "code.bin");
+        EXPECT_EQ(ReadFile(target), "extracted");
+        EXPECT_TRUE(ui_.boxTexts().empty());
+        std::filesystem::remove(target);
+    }
 }
 
 // A stored name that leaves the destination is never used to delete a file

@@ -1,0 +1,83 @@
+// The ARJ member of the unpacker against the ARJ library of the build, on
+// archives made by arj: the first member is reported under the name it got
+// in the destination.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bindings/Kelt32.h"
+#include "qor/platform/ui.h"
+#include "unpacker/shell/testutil/scratch.h"
+
+namespace qor::bindings {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::ReadFile;
+
+// Names arrive in code page 866; set before anything reads it.
+const bool kOemCodePageSet = (setenv("QOR_OEMCP", "866", 1), true);
+
+fs::path Fixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
+
+class ArjFirstMember : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kOemCodePageSet);
+        library_ = fs::path(QOR_BIN_DIR) / "somelibs" / "Kelt32J.DLL";
+        if (!fs::exists(library_)) GTEST_SKIP() << "the ARJ library is not built: " << library_;
+        if (!fs::exists(Fixtures() / "MANIFEST.tsv")) GTEST_SKIP() << "ARJ fixtures not found in " << Fixtures();
+        dir_ = testutil::MakeScratchDir();
+        ASSERT_FALSE(dir_.empty());
+        dest_ = dir_ + "/dest";
+        fs::create_directories(dest_);
+        setenv("QOR_REGISTRY", (dir_ + "/registry.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("QOR_REGISTRY");
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::string Unpack(const std::string& archive) {
+        ArchiverProfile profile = Kelt32::Profile();
+        profile.libraryPath = library_.string();
+        ArchiverBinding binding(profile);
+        binding.Bind();
+        EXPECT_TRUE(binding.loaded());
+        return Kelt32::ExtractFirstWith(binding, 0, archive, dest_ + "\\");
+    }
+    std::vector<std::string> Questions() {
+        std::vector<std::string> shown;
+        for (const auto& e : ui_.ui().events())
+            if (e.kind == platform::ScriptedEvent::MessageBox || e.kind == platform::ScriptedEvent::Dialog)
+                shown.push_back(e.title + ": " + e.text);
+        return shown;
+    }
+    std::size_t DestEntries() const {
+        return std::distance(fs::directory_iterator(dest_), fs::directory_iterator());
+    }
+
+    testutil::ScriptedUiScope ui_;
+    fs::path library_;
+    std::string dir_, dest_;
+};
+
+// paths.arj begins with src/lib/util/code.bin, stored by a UNIX host without
+// the path flag (so read as src-lib-util-code.bin): it lands as code.bin, and
+// again over the file of the first run without a question.
+TEST_F(ArjFirstMember, MemberUnderFoldersReportedUnderItsLandedName) {
+    const std::string expected = ReadFile((Fixtures() / "expected/paths/src/lib/util/code.bin").string());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Unpack((Fixtures() / "paths.arj").string()), "code.bin");
+        EXPECT_EQ(ReadFile(dest_ + "/code.bin"), expected);
+        EXPECT_EQ(DestEntries(), 1u);
+    }
+    EXPECT_EQ(Questions(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qor::bindings
