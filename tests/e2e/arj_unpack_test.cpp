@@ -1,7 +1,8 @@
 // qorunpack --console on ARJ archives, with the ARJ library of the build
 // beside the program: the first member lands in the destination under its
 // name (an OEM-coded Cyrillic name under its UTF-8 form, a member stored
-// under folders without them) and the success message names it.
+// under folders without them) and the success message names it; a damaged
+// first member is a failure even when the user keeps its file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -102,6 +103,25 @@ TEST_P(ArjUnpack, FirstMemberExtractedAndReported) {
     // Only the first member is extracted.
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "dest"), fs::directory_iterator()), 1);
     EXPECT_EQ(status_, 0);
+}
+
+// bad_data_crc.arj without its first member, so that the damaged beta.bin
+// comes first; on a terminal the user answers No to deleting it and Yes to
+// going on: the file stays, and the unpacker reports failure.
+TEST_F(ArjUnpack, DamagedFirstMemberKeptByTheUserIsFailure) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    const fs::path fixtures = fs::path(QOR_FIXTURES_DIR) / "arj";
+    const std::string intact = ReadFile(fixtures / "bad_data_crc.arj");
+    ASSERT_EQ(intact.size(), 36292u);
+    const fs::path archive = root_ / "damaged.arj";
+    std::ofstream(archive, std::ios::binary) << intact.substr(0, 56) + intact.substr(7424);
+
+    const std::string output = Run("printf 'n\\ny\\n' | script -qec \"" + Command(archive) + "\" /dev/null 2>&1");
+    EXPECT_NE(output.find("Delete "), std::string::npos) << output;
+    EXPECT_NE(output.find("Не удалось распаковать файл: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Получилось"), std::string::npos) << output;
+    EXPECT_EQ(status_, 1);
+    EXPECT_EQ(fs::file_size(root_ / "dest" / "beta.bin"), 8000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

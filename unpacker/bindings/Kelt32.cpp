@@ -6,6 +6,17 @@
 #include "qor/platform/fs.h"
 
 namespace qor::bindings::Kelt32 {
+namespace {
+
+// The command answers with the number of members that failed or were
+// skipped, so a CRC error whose file the user kept is not a success.
+constexpr const char* kErrorCountSwitch = " -htc";
+// A first member that goes on in the next volume is followed through the
+// set; volumes that are there are taken without a question each, a missing
+// one is asked for.
+constexpr const char* kVolumeSwitches = " -v -jyv+";
+
+}  // namespace
 
 const ArchiverProfile& Profile() {
     static const ArchiverProfile profile = [] {
@@ -40,7 +51,9 @@ std::string ExtractFirstWith(ArchiverBinding& binding, HWND owner, const std::st
     };
     removeOlder(expected);
 
-    const std::string commandLine = FormatCommandLine(binding.profile().commandFormat, archive, dest, stored);
+    std::string commandLine = FormatCommandLine(binding.profile().commandFormat, archive, dest, stored);
+    commandLine += kErrorCountSwitch;
+    if (record.ContinuesOnNextVolume()) commandLine += kVolumeSwitches;
     int result = 0;
     std::string outputPath;
     {

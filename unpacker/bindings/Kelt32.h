@@ -12,8 +12,8 @@ const ArchiverProfile& Profile();
 ArchiverBinding& Binding();
 
 // Extracts the archive's first member into `dest` (ending in a backslash)
-// through `binding` and returns the name it has there, in UTF-8; empty on
-// failure.
+// through `binding` and returns the name it has there, in UTF-8; empty when
+// the library reports any member failed, skipped or left incomplete.
 std::string ExtractFirstWith(ArchiverBinding& binding, HWND owner, const std::string& archive,
                              const std::string& dest);
 // The same through the module's binding (the dispatcher's engine).

@@ -9,4 +9,8 @@ std::string MemberRecord::FileName() const {
     return std::string(reinterpret_cast<const char*>(first), length);
 }
 
+bool MemberRecord::ContinuesOnNextVolume() const {
+    return bytes_[MemberRecordLayout::kModeOffset + MemberRecordLayout::kModeNextVolume] == 'V';
+}
+
 }  // namespace qor::bindings

@@ -1,7 +1,7 @@
 #pragma once
 // The 558-byte member record that FindFirst of a common-archiver library
-// fills. The unpacker reads only the stored file name; the other fields are
-// the library's business, so only the name's place is fixed here.
+// fills. The unpacker reads the stored file name and, for ARJ members, the
+// mode text; only the places of these are fixed here.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,14 @@ struct MemberRecordLayout {
     static constexpr std::size_t kSize = 558;
     static constexpr std::size_t kFileNameOffset = 26;
     static constexpr std::size_t kFileNameSize = 513;
+    // Seven letters and a NUL; the sixth is 'V' when the member continues on
+    // the next volume of a set.
+    static constexpr std::size_t kModeOffset = 550;
+    static constexpr std::size_t kModeNextVolume = 5;
 };
 static_assert(MemberRecordLayout::kFileNameOffset + MemberRecordLayout::kFileNameSize <=
-              MemberRecordLayout::kSize);
+              MemberRecordLayout::kModeOffset);
+static_assert(MemberRecordLayout::kModeOffset + 8 == MemberRecordLayout::kSize);
 
 // A 32-bit little-endian field of a record the library filled.
 inline uint32_t ReadLe32(const uint8_t* p) {
@@ -31,6 +36,8 @@ public:
     // The stored name: the bytes of the name field up to the first NUL, never
     // past the field even when the library left it unterminated.
     std::string FileName() const;
+    // The member goes on in the next volume of a set.
+    bool ContinuesOnNextVolume() const;
 
 private:
     std::array<uint8_t, MemberRecordLayout::kSize> bytes_;

@@ -1,7 +1,7 @@
 // The common-archiver bindings against stand-in libraries that record their
 // calls: command lines, call order, stubs for missing names, pre-delete of
 // the target, and the ARJ member's own steps (the name that landed, the
-// OEM-to-UTF-8 rename).
+// error count, volume sets, the OEM-to-UTF-8 rename).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,7 +86,7 @@ ArchiverProfile TarProfile() { return tar32::Profile(); }
 
 const MemberCase kMembers[] = {
     {"morl32", MorlProfile, "MORL32.DLL", "e /mn ", "", true, false},
-    {"Kelt32", KeltProfile, "Kelt32J.DLL", "e ", "", true, true},
+    {"Kelt32", KeltProfile, "Kelt32J.DLL", "e ", " -htc", true, true},
     {"unyz1", Yz1Profile, "Yz1.DLL", "x -n -r -a -o ", "", true, false},
     {"bga32", BgaProfile, "Bga32.DLL", "x -n -r -a -o ", "", false, false},
     {"tar32", TarProfile, "tar32.DLL", "-x --display-dialog=0 --use-directory=0 ", "", true, false},
@@ -259,6 +259,32 @@ TEST_F(ArchiverBindingTest, KeltReportsTheNameThatLanded) {
         EXPECT_EQ(ReadFile(target), "extracted");
         EXPECT_TRUE(ui_.boxTexts().empty());
         std::filesystem::remove(target);
+    }
+}
+
+// The ARJ command asks for the error count, so a member that failed or was
+// skipped (a CRC error whose file the user kept) is no success; a first
+// member that goes on in the next volume is followed through the set.
+TEST_F(ArchiverBindingTest, KeltCountsErrorsAndFollowsVolumeSets) {
+    struct Case { const char* mode; const char* result; const char* switches; bool extracted; };
+    const Case cases[] = {
+        {" B 1   ", "0", " -htc", true},
+        {" B 1   ", "1", " -htc", false},
+        {" B 1 V ", "0", " -htc -v -jyv+", true},
+        {" B 1 VX", "2", " -htc -v -jyv+", false},
+    };
+    ArchiverBinding binding(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
+    binding.Bind();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + c.result);
+        std::filesystem::remove(log_);
+        setenv("FAKE_ARC_MODE", c.mode, 1);
+        setenv("FAKE_ARC_RESULT", c.result, 1);
+        EXPECT_EQ(Extract(binding, dir_ + "/a.arj", dest_ + "\\"), c.extracted ? "FIRST.TXT" : "");
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 6u);
+        const std::string line = "\"" + dest_ + "\\\" \"FIRST.TXT\"" + c.switches + " output=null";
+        EXPECT_NE(calls[4].find(line), std::string::npos) << calls[4];
     }
 }
 

@@ -1,6 +1,7 @@
 // The ARJ member of the unpacker against the ARJ library of the build, on
 // archives made by arj: the first member is reported under the name it got
-// in the destination.
+// in the destination, a member that failed is no success, a member that goes
+// on in the next volume is followed to its end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testutil::ReadFile;
+using testutil::WriteFile;
 
 // Names arrive in code page 866; set before anything reads it.
 const bool kOemCodePageSet = (setenv("QOR_OEMCP", "866", 1), true);
@@ -49,6 +51,11 @@ protected:
         EXPECT_TRUE(binding.loaded());
         return Kelt32::ExtractFirstWith(binding, 0, archive, dest_ + "\\");
     }
+    // Bytes [from, to) of a fixture archive.
+    static std::string Slice(const std::string& archive, size_t from, size_t to = std::string::npos) {
+        const std::string bytes = ReadFile((Fixtures() / archive).string());
+        return bytes.substr(from, to == std::string::npos ? to : to - from);
+    }
     std::vector<std::string> Questions() {
         std::vector<std::string> shown;
         for (const auto& e : ui_.ui().events())
@@ -76,6 +83,32 @@ TEST_F(ArjFirstMember, MemberUnderFoldersReportedUnderItsLandedName) {
         EXPECT_EQ(ReadFile(dest_ + "/code.bin"), expected);
         EXPECT_EQ(DestEntries(), 1u);
     }
+    EXPECT_EQ(Questions(), std::vector<std::string>{});
+}
+
+// bad_data_crc.arj without its first member: the damaged beta.bin comes
+// first. The user keeps the file at the delete question and goes on: the
+// member failed all the same.
+TEST_F(ArjFirstMember, CrcErrorKeptByTheUserIsFailure) {
+    const std::string archive = dir_ + "/damaged.arj";
+    WriteFile(archive, Slice("bad_data_crc.arj", 0, 56) + Slice("bad_data_crc.arj", 7424));
+    ui_.ui().answerMessageBox(platform::IDNO);   // Delete the damaged file?
+    ui_.ui().answerMessageBox(platform::IDYES);  // Continue?
+    EXPECT_EQ(Unpack(archive), "");
+    EXPECT_EQ(ui_.boxCaptions(), (std::vector<std::string>{"Delete File", "Contine"}));
+    EXPECT_EQ(fs::file_size(dest_ + "/beta.bin"), 8000u);  // kept, as the user chose
+}
+
+// vol.arj without first.txt: middle.dat (160,000 bytes) starts the set and
+// goes on through the two other volumes, which are taken without a question.
+TEST_F(ArjFirstMember, MemberContinuedOnNextVolumesExtractedWhole) {
+    const std::string archive = dir_ + "/set.arj";
+    WriteFile(archive, Slice("vol.arj", 0, 53) + Slice("vol.arj", 7362));
+    fs::copy_file(Fixtures() / "vol.a01", dir_ + "/set.a01");
+    fs::copy_file(Fixtures() / "vol.a02", dir_ + "/set.a02");
+    EXPECT_EQ(Unpack(archive), "middle.dat");
+    EXPECT_EQ(fs::file_size(dest_ + "/middle.dat"), 160000u);
+    EXPECT_EQ(DestEntries(), 1u);
     EXPECT_EQ(Questions(), std::vector<std::string>{});
 }
 
