@@ -2,7 +2,6 @@
 
 #include "bindings/arj_member_name.h"
 #include "bindings/output_path_watch.h"
-#include "qor/platform/codepage.h"
 #include "qor/platform/fs.h"
 
 namespace qor::bindings::Kelt32 {
@@ -67,9 +66,8 @@ std::string ExtractFirstWith(ArchiverBinding& binding, HWND owner, const std::st
     // that cannot say wrote the file part of the stored name.
     const std::string landed = outputPath.empty() ? expected : FileNamePart(outputPath);
     if (!IsContainedName(landed)) return {};
-    // The library wrote the name in the archive's (OEM) code page; give it
-    // its UTF-8 name, replacing an older file of that name.
-    const std::string name = platform::OemToUtf8(landed).value_or(landed);
+    // Give it its UTF-8 name, replacing an older file of that name.
+    const std::string name = MemberNameToUtf8(landed, record.OsType());
     if (name == landed || !IsContainedName(name)) return landed;
     RemoveExistingTarget(dest + name);
     platform::MoveFile(dest + landed, dest + name);

@@ -9,6 +9,10 @@ std::string MemberRecord::FileName() const {
     return std::string(reinterpret_cast<const char*>(first), length);
 }
 
+uint32_t MemberRecord::OsType() const {
+    return ReadLe32(bytes_.data() + MemberRecordLayout::kOsTypeOffset);
+}
+
 bool MemberRecord::ContinuesOnNextVolume() const {
     return bytes_[MemberRecordLayout::kModeOffset + MemberRecordLayout::kModeNextVolume] == 'V';
 }

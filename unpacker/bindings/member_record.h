@@ -1,7 +1,7 @@
 #pragma once
 // The 558-byte member record that FindFirst of a common-archiver library
 // fills. The unpacker reads the stored file name and, for ARJ members, the
-// mode text; only the places of these are fixed here.
+// host's OS type and the mode text; only the places of these are fixed here.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@ namespace qor::bindings {
 
 struct MemberRecordLayout {
     static constexpr std::size_t kSize = 558;
+    static constexpr std::size_t kOsTypeOffset = 16;  // 32-bit, little-endian
     static constexpr std::size_t kFileNameOffset = 26;
     static constexpr std::size_t kFileNameSize = 513;
     // Seven letters and a NUL; the sixth is 'V' when the member continues on
@@ -36,6 +37,8 @@ public:
     // The stored name: the bytes of the name field up to the first NUL, never
     // past the field even when the library left it unterminated.
     std::string FileName() const;
+    // The host's OS type as the library reports it (0 MS-DOS, 2 UNIX ...).
+    uint32_t OsType() const;
     // The member goes on in the next volume of a set.
     bool ContinuesOnNextVolume() const;
 

@@ -1,7 +1,7 @@
 // The common-archiver bindings against stand-in libraries that record their
 // calls: command lines, call order, stubs for missing names, pre-delete of
 // the target, and the ARJ member's own steps (the name that landed, the
-// error count, volume sets, the OEM-to-UTF-8 rename).
+// error count, volume sets, the UTF-8 name).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -285,6 +285,31 @@ TEST_F(ArchiverBindingTest, KeltCountsErrorsAndFollowsVolumeSets) {
         ASSERT_EQ(calls.size(), 6u);
         const std::string line = "\"" + dest_ + "\\\" \"FIRST.TXT\"" + c.switches + " output=null";
         EXPECT_NE(calls[4].find(line), std::string::npos) << calls[4];
+    }
+}
+
+// Names are converted from the OEM code page (866 here) unless a host other
+// than MS-DOS stored a valid UTF-8 name, as arj on Linux does.
+TEST_F(ArchiverBindingTest, KeltNameToUtf8ByHost) {
+    struct Case { const char* stored; const char* osType; const char* name; };
+    const Case cases[] = {
+        {"Отчёт за год.txt", "2", "Отчёт за год.txt"},
+        {"\x8e\xe2\xe7\xf1\xe2.txt", "2", "Отчёт.txt"},
+        {"\x8e\xe2\xe7\xf1\xe2.txt", "0", "Отчёт.txt"},
+        // Valid as UTF-8 too, but an MS-DOS host means code page 866.
+        {"\xe0\xa8\xad.txt", "0", "рин.txt"},
+        {"plain.txt", "2", "plain.txt"},
+    };
+    ArchiverBinding binding(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
+    binding.Bind();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("FAKE_ARC_MEMBER", c.stored, 1);
+        setenv("FAKE_ARC_OSTYPE", c.osType, 1);
+        EXPECT_EQ(Extract(binding, dir_ + "/a.arj", dest_ + "\\"), c.name);
+        EXPECT_EQ(ReadFile(dest_ + "/" + c.name), "extracted");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dest_), std::filesystem::directory_iterator()), 1);
+        std::filesystem::remove(dest_ + "/" + c.name);
     }
 }
 

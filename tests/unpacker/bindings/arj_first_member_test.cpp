@@ -1,7 +1,8 @@
 // The ARJ member of the unpacker against the ARJ library of the build, on
 // archives made by arj: the first member is reported under the name it got
 // in the destination, a member that failed is no success, a member that goes
-// on in the next volume is followed to its end.
+// on in the next volume is followed to its end, and names come out in UTF-8
+// whatever the host stored.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -110,6 +111,33 @@ TEST_F(ArjFirstMember, MemberContinuedOnNextVolumesExtractedWhole) {
     EXPECT_EQ(fs::file_size(dest_ + "/middle.dat"), 160000u);
     EXPECT_EQ(DestEntries(), 1u);
     EXPECT_EQ(Questions(), std::vector<std::string>{});
+}
+
+// CP866 names, stored by a UNIX host as arj does and with the host byte
+// set to MS-DOS, come out in UTF-8.
+TEST_F(ArjFirstMember, Cp866NamesOfBothHostsConverted) {
+    for (const char* archive : {"host_unix.arj", "host_dos.arj"}) {
+        SCOPED_TRACE(archive);
+        EXPECT_EQ(Unpack((Fixtures() / archive).string()), "Отчёт.txt");
+        EXPECT_TRUE(fs::exists(fs::u8path(dest_ + "/Отчёт.txt")));
+        EXPECT_EQ(DestEntries(), 1u);
+        fs::remove(fs::u8path(dest_ + "/Отчёт.txt"));
+    }
+}
+
+// arj on Linux stores a UTF-8 name as it is, under the UNIX host: it needs
+// no conversion.
+TEST_F(ArjFirstMember, Utf8NameOfUnixHostKept) {
+    if (std::system("command -v arj >/dev/null 2>&1") != 0) GTEST_SKIP() << "arj is not installed";
+    const std::string name = "Отчёт за год.txt";
+    const std::string source = dir_ + "/src";
+    fs::create_directories(source);
+    WriteFile(source + "/" + name, "annual report\n");
+    const std::string command = "cd '" + source + "' && arj a -y ../utf8.arj '" + name + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Unpack(dir_ + "/utf8.arj"), name);
+    EXPECT_EQ(ReadFile(dest_ + "/" + name), "annual report\n");
+    EXPECT_EQ(DestEntries(), 1u);
 }
 
 }  // namespace
