@@ -26,7 +26,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+# Builds only what running needs (the program and its libraries), then runs.
+run: configure
+	cmake --build $(BUILD) --target runtime -j $(JOBS)
 	@bash scripts/run.sh $(BUILD)
 
 # Same tests under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -5,9 +5,13 @@
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin/qorunpack"
-if [ ! -x "$bin" ]; then
-  echo "run: $bin is not built yet"; exit 1
-fi
+# `make run` builds these first (the `runtime` target: the program and the
+# libraries it loads, no tests or benchmarks).
+for needed in "$bin" "$build/bin/somelibs/Kelt32J.DLL"; do
+  if [ ! -e "$needed" ]; then
+    echo "run: $needed is not built yet (make run builds it)"; exit 1
+  fi
+done
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin"
 fi

@@ -1,0 +1,35 @@
+# `make run` builds only what running needs: the Makefile builds the
+# `runtime` target, and that target's closure holds the program and the
+# ARJ library but no test, tool or benchmark.
+#   SOURCE_DIR, BUILD_DIR, MAKE_PROGRAM (ninja)
+execute_process(COMMAND make -n -C ${SOURCE_DIR} run BUILD=${BUILD_DIR} JOBS=1
+                OUTPUT_VARIABLE plan RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make -n run failed (${status}):\n${plan}")
+endif()
+string(REGEX MATCHALL "cmake --build[^\n]*" builds "${plan}")
+if(NOT builds)
+  message(FATAL_ERROR "make run builds nothing:\n${plan}")
+endif()
+foreach(b ${builds})
+  if(NOT b MATCHES "--target runtime")
+    message(FATAL_ERROR "make run builds more than the runtime target: ${b}")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${MAKE_PROGRAM} -C ${BUILD_DIR} -t commands runtime
+                OUTPUT_VARIABLE commands RESULT_VARIABLE status ERROR_VARIABLE error)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "no runtime target in ${BUILD_DIR}: ${error}")
+endif()
+string(REGEX MATCHALL " -o [^ ]+" outputs "${commands}")
+foreach(wanted "bin/qorunpack" "bin/somelibs/Kelt32J.DLL")
+  if(NOT outputs MATCHES " -o ${wanted}(;|$)")
+    message(FATAL_ERROR "the runtime target does not build ${wanted}")
+  endif()
+endforeach()
+foreach(o ${outputs})
+  if(o MATCHES " -o (tests|bench)/" OR o MATCHES " -o bin/kelt$")
+    message(FATAL_ERROR "the runtime target builds${o}")
+  endif()
+endforeach()
