@@ -113,6 +113,29 @@ TEST_F(ArjFirstMember, MemberContinuedOnNextVolumesExtractedWhole) {
     EXPECT_EQ(Questions(), std::vector<std::string>{});
 }
 
+// The same set with its second piece under another name. With nobody to
+// answer, the set ends there: the member stays incomplete, which is a
+// failure, and no partial file is left. A person names the piece when asked,
+// and the member comes out whole.
+TEST_F(ArjFirstMember, MissingVolumeIsFailureUnlessSomeoneNamesIt) {
+    const std::string archive = dir_ + "/set.arj";
+    WriteFile(archive, Slice("vol.arj", 0, 53) + Slice("vol.arj", 7362));
+    fs::copy_file(Fixtures() / "vol.a01", dir_ + "/other.a01");
+    fs::copy_file(Fixtures() / "vol.a02", dir_ + "/other.a02");
+
+    EXPECT_EQ(Unpack(archive), "");
+    EXPECT_EQ(DestEntries(), 0u);
+
+    ui_.ui().clear();
+    ui_.ui().answerMessageBox(platform::IDYES);  // OK to process next volume?
+    ui_.ui().answerMessageBox(platform::IDOK);   // Can't open file set.a01
+    ui_.ui().answerOpenFile(dir_ + "/other.a01");
+    ui_.ui().answerMessageBox(platform::IDYES);  // OK to process next volume?
+    EXPECT_EQ(Unpack(archive), "middle.dat");
+    EXPECT_EQ(fs::file_size(dest_ + "/middle.dat"), 160000u);
+    EXPECT_EQ(ui_.boxCaptions(), std::vector<std::string>(3, "Multi volume file"));
+}
+
 // CP866 names, stored by a UNIX host as arj does and with the host byte
 // set to MS-DOS, come out in UTF-8.
 TEST_F(ArjFirstMember, Cp866NamesOfBothHostsConverted) {
