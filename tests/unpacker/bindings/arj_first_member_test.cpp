@@ -57,6 +57,16 @@ protected:
         const std::string bytes = ReadFile((Fixtures() / archive).string());
         return bytes.substr(from, to == std::string::npos ? to : to - from);
     }
+    // vol.arj without first.txt, as set.arj: middle.dat (160,000 bytes)
+    // starts the set and goes on through vol.a01 and vol.a02, copied as
+    // `rest`.a01 and `rest`.a02. Returns the first volume's path.
+    std::string VolumeSetStartingWithMiddle(const std::string& rest) {
+        const std::string archive = dir_ + "/set.arj";
+        WriteFile(archive, Slice("vol.arj", 0, 53) + Slice("vol.arj", 7362));
+        fs::copy_file(Fixtures() / "vol.a01", dir_ + "/" + rest + ".a01");
+        fs::copy_file(Fixtures() / "vol.a02", dir_ + "/" + rest + ".a02");
+        return archive;
+    }
     std::vector<std::string> Questions() {
         std::vector<std::string> shown;
         for (const auto& e : ui_.ui().events())
@@ -100,28 +110,22 @@ TEST_F(ArjFirstMember, CrcErrorKeptByTheUserIsFailure) {
     EXPECT_EQ(fs::file_size(dest_ + "/beta.bin"), 8000u);  // kept, as the user chose
 }
 
-// vol.arj without first.txt: middle.dat (160,000 bytes) starts the set and
-// goes on through the two other volumes, which are taken without a question.
+// middle.dat starts the set and goes on through the two other volumes,
+// which are taken without a question.
 TEST_F(ArjFirstMember, MemberContinuedOnNextVolumesExtractedWhole) {
-    const std::string archive = dir_ + "/set.arj";
-    WriteFile(archive, Slice("vol.arj", 0, 53) + Slice("vol.arj", 7362));
-    fs::copy_file(Fixtures() / "vol.a01", dir_ + "/set.a01");
-    fs::copy_file(Fixtures() / "vol.a02", dir_ + "/set.a02");
+    const std::string archive = VolumeSetStartingWithMiddle("set");
     EXPECT_EQ(Unpack(archive), "middle.dat");
     EXPECT_EQ(fs::file_size(dest_ + "/middle.dat"), 160000u);
     EXPECT_EQ(DestEntries(), 1u);
     EXPECT_EQ(Questions(), std::vector<std::string>{});
 }
 
-// The same set with its second piece under another name. With nobody to
+// The same set with its other pieces under another name. With nobody to
 // answer, the set ends there: the member stays incomplete, which is a
 // failure, and no partial file is left. A person names the piece when asked,
 // and the member comes out whole.
 TEST_F(ArjFirstMember, MissingVolumeIsFailureUnlessSomeoneNamesIt) {
-    const std::string archive = dir_ + "/set.arj";
-    WriteFile(archive, Slice("vol.arj", 0, 53) + Slice("vol.arj", 7362));
-    fs::copy_file(Fixtures() / "vol.a01", dir_ + "/other.a01");
-    fs::copy_file(Fixtures() / "vol.a02", dir_ + "/other.a02");
+    const std::string archive = VolumeSetStartingWithMiddle("other");
 
     EXPECT_EQ(Unpack(archive), "");
     EXPECT_EQ(DestEntries(), 0u);
