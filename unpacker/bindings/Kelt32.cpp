@@ -50,7 +50,8 @@ std::string ExtractFirstWith(ArchiverBinding& binding, HWND owner, const std::st
     };
     removeOlder(expected);
 
-    std::string commandLine = FormatCommandLine(binding.profile().commandFormat, archive, dest, stored);
+    std::string commandLine =
+        FormatCommandLine(binding.profile().commandFormat, archive, dest, MemberArgument(stored));
     commandLine += kErrorCountSwitch;
     if (record.ContinuesOnNextVolume()) commandLine += kVolumeSwitches;
     int result = 0;

@@ -55,6 +55,14 @@ std::string FormatCommandLine(std::string_view format, std::string_view archive,
     return line;
 }
 
+std::string MemberArgument(std::string_view stored) {
+    std::string arg(stored);
+    for (char& c : arg)
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20) c = '?';
+    if (!arg.empty() && (arg[0] == '-' || arg[0] == '/' || arg[0] == '!')) arg[0] = '?';
+    return arg;
+}
+
 bool IsContainedName(std::string_view name) {
     if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
     if (name.size() >= 2 && name[1] == ':') return false;
@@ -168,7 +176,8 @@ std::string ArchiverBinding::ExtractFirst(HWND owner, const std::string& archive
     // Only a name that stays inside the destination is ever deleted there.
     if (profile_.preDelete && IsContainedName(stored)) RemoveExistingTarget(dest + stored);
 
-    const std::string commandLine = FormatCommandLine(profile_.commandFormat, archive, dest, stored);
+    const std::string commandLine =
+        FormatCommandLine(profile_.commandFormat, archive, dest, MemberArgument(stored));
     if (Command(owner, commandLine, nullptr, 0) != 0) return {};
     return stored;
 }

@@ -42,6 +42,13 @@ struct ArchiverProfile {
 std::string FormatCommandLine(std::string_view format, std::string_view archive,
                               std::string_view dest, std::string_view member);
 
+// A stored member name as the member argument of a command line, where the
+// library reads it as one pattern and nothing else: a '"' or a control byte
+// would end the quoted argument and a leading '-', '/' or '!' would make it a
+// switch (a log file to create anywhere) or a response file to read, so
+// each of them becomes the wildcard '?', which still matches the name.
+std::string MemberArgument(std::string_view stored);
+
 class ArchiverBinding {
 public:
     using ArchiveHandle = void*;

@@ -331,6 +331,16 @@ TEST(ArchiverHelpers, CommandLineTakesTextsAsTheyAre) {
               "e \"C:\\a b.arj\" \"D:\\out\\\" \"100%s.txt\"");
 }
 
+TEST(ArchiverHelpers, MemberArgumentsAreOnePatternAndNothingElse) {
+    struct Case { const char* stored; const char* argument; };
+    const Case cases[] = {
+        {"readme.txt", "readme.txt"}, {"dir\\a-b!c.txt", "dir\\a-b!c.txt"},
+        {"-hy/tmp/log", "?hy/tmp/log"}, {"/hy/etc/x", "?hy/etc/x"}, {"!/etc/passwd", "?/etc/passwd"},
+        {"a\" -hy/tmp/x \"b", "a? -hy/tmp/x ?b"}, {"a\tb\rc", "a?b?c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MemberArgument(c.stored), c.argument) << c.stored;
+}
+
 TEST(ArchiverHelpers, ContainedNames) {
     struct Case { const char* name; bool contained; };
     const Case cases[] = {

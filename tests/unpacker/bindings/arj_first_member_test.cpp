@@ -167,5 +167,57 @@ TEST_F(ArjFirstMember, Utf8NameOfUnixHostKept) {
     EXPECT_EQ(DestEntries(), 1u);
 }
 
+// An archive of one stored member named `name` holding "data\n".
+std::string OneMemberArchive(const std::string& name) {
+    auto crc32 = [](const std::string& b) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char byte : b) {
+            c ^= byte;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto le = [](uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += char(v >> (8 * i));
+        return out;
+    };
+    const std::string data = "data\n";
+    auto header = [&](const std::string& n, int type, const std::string& d) {
+        std::string b;
+        b += char(30);
+        b += char(11);
+        b += char(1);
+        b += std::string(3, '\0');  // host, flags, method
+        b += char(type);
+        b += '\0';
+        b += le(0x56A51000, 4) + le(uint32_t(d.size()), 4) + le(uint32_t(d.size()), 4) +
+             le(d.empty() ? 0 : crc32(d), 4) + le(0, 2) + le(0x20, 2) + le(0, 2);
+        b += n + '\0' + '\0';
+        return le(0xEA60, 2) + le(uint32_t(b.size()), 2) + b + le(crc32(b), 4) + le(0, 2) + d;
+    };
+    return header("T.ARJ", 2, "") + header(name, 0, data) + le(0xEA60, 2) + le(0, 2);
+}
+
+// A first member's name is never read as anything but the member: not as a
+// log file to create, not as a response file, not as more arguments.
+TEST_F(ArjFirstMember, HostileFirstNamesStayNames) {
+    const std::string outside = dir_ + "/outside";
+    const std::string names[] = {
+        "-hy" + outside + "-1",
+        "/hy" + outside + "-2",
+        "a\" -hy" + outside + "-3 \"b",
+        "!" + dir_ + "/response",
+    };
+    WriteFile(dir_ + "/response", "-hy" + outside + "-4");
+    for (const std::string& name : names) {
+        const std::string archive = dir_ + "/hostile.arj";
+        WriteFile(archive, OneMemberArchive(name));
+        Unpack(archive);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FALSE(fs::exists(outside + "-" + std::to_string(i))) << name;
+    }
+}
+
 }  // namespace
 }  // namespace qor::bindings
