@@ -60,8 +60,18 @@ public:
             if (!FileWrite(file_, data, size, &written) || written != size)
                 Fatal(ERROR_CANNOT_WRITE, "fwrite_txt_crc", path_.c_str());
         } else if (Options().ToBuffer) {
-            Output().append(std::string_view(reinterpret_cast<const char*>(data), size));
-            Output().flush();
+            // The text buffer takes OUTPUT_TEXT_LIMIT bytes between flushes
+            // and cuts what goes past its end, so a larger block goes
+            // through it in pieces.
+            const char* p = reinterpret_cast<const char*>(data);
+            if (Output().size() > 0) Output().flush();
+            while (size > 0) {
+                const size_t n = std::min(size, OUTPUT_TEXT_LIMIT);
+                Output().append(std::string_view(p, n));
+                Output().flush();
+                p += n;
+                size -= n;
+            }
         }
     }
     void Progress(uint64_t total, uint64_t done) override {

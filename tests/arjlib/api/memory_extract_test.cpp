@@ -3,6 +3,8 @@
 // argument errors, the busy rule, and the unsupported compression entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "arjlib/api/testutil/kelt_host.h"
 
 namespace {
@@ -95,6 +97,38 @@ TEST_F(MemoryExtract, TwoMembersConcatenated) {
     EXPECT_EQ(k.KeltExtractMemW(0, wcmd.c_str(), buffer.data(), DWORD(buffer.size()), nullptr, nullptr, &written), 0);
     EXPECT_EQ(written, 5000u);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), buffer.begin()));
+}
+
+// A stored member of several output-text buffers' worth (65,535 bytes each)
+// comes back whole and unshifted: through command I into buffers that cut
+// it, hold it exactly or leave room, and through the print command P.
+TEST_F(MemoryExtract, StoredMemberAboveTheTextBufferByteForByte) {
+    KELT_HOST_REQUIRE_ARJ();
+    auto& k = *lib_;
+    const fs::path dir = kelt_host::TempDir("mem-stored");
+    std::vector<uint8_t> data(205000);
+    uint32_t x = 12345;
+    for (auto& b : data) b = uint8_t((x = x * 1103515245u + 12345u) >> 23);
+    kelt_host::WriteBytes(dir / "big.bin", data);
+    ASSERT_TRUE(kelt_host::RunArj(dir, "a -m0 stored.arj big.bin"));
+    const std::string cmd = (dir / "stored.arj").string() + " big.bin";
+
+    for (size_t size : {size_t(100), size_t(65535), size_t(100000), data.size(), size_t(300000)}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> buffer(size + 16, 0xCC);
+        DWORD written = 0;
+        ASSERT_EQ(k.KeltExtractMem(0, cmd.c_str(), buffer.data(), DWORD(size), nullptr, nullptr, &written), 0);
+        const size_t expect = std::min(size, data.size());
+        ASSERT_EQ(written, expect);
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + int64_t(expect), buffer.begin()));
+        EXPECT_EQ(buffer[expect], 0xCC);
+    }
+
+    // P: the member's bytes, then the line end that ends the command.
+    std::vector<char> out(data.size() + 64, 'X');
+    ASSERT_EQ(k.Kelt(0, ("p " + cmd + " -hm").c_str(), out.data(), DWORD(out.size())), 0);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(out.data())));
+    EXPECT_EQ(std::string(out.data() + data.size()), "\r\n");
 }
 
 TEST_F(MemoryExtract, ArgumentErrorsAndRefusals) {
