@@ -14,4 +14,11 @@ BitChunk BitSource::Fetch() {
     return {buf_, buf_ + got};
 }
 
+void BitSource::PadWithZeros(int count) {
+    // The register's zero bits sit below its data bits: of the zero bits
+    // given, all but the `count` bits still held have been taken.
+    if (zeroBits_ > uint64_t(count) + kBitSlack) FatalData(ERROR_HUFFMAN_CODE, "fillbuf");
+    zeroBits_ += uint64_t(64 - count);
+}
+
 }  // namespace kelt

@@ -1,7 +1,10 @@
 #pragma once
 // Bit input of the Huffman decoders: the member's compressed bytes, most
-// significant bit first, followed by zero bytes once the member's compressed
-// size is used up. Bits sit at the top of a 64-bit register that is refilled
+// significant bit first, followed by zero bits once the member's compressed
+// size is used up, so that the decoders may look ahead past the data. A
+// decoder that takes more than kBitSlack of those zero bits has run out of
+// data before the member's original size: the data is damaged (fatal 0x8014
+// naming "fillbuf"). Bits sit at the top of a 64-bit register that is refilled
 // eight bytes at a time from a chunk buffer; the 16-bit look-ahead of the
 // classic decoder is Peek(16).
 //
@@ -14,6 +17,10 @@
 #include "engine/archive_stream.h"
 
 namespace kelt {
+
+// Zero bits past the member's data that a decoder may take (the look-ahead
+// of a 16-bit bit buffer) before its data counts as damaged.
+constexpr int kBitSlack = 16;
 
 struct BitChunk {
     const uint8_t* p = nullptr;
@@ -31,10 +38,15 @@ public:
     // "fillbuf".
     BitChunk Fetch();
     uint64_t remaining() const { return remaining_; }
+    // Past the member's data, a register holding `count` valid bits is
+    // topped up with zero bits. Fatal 0x8014 "fillbuf" (damaged data) once
+    // more than kBitSlack of the zero bits given before have been taken.
+    void PadWithZeros(int count);
 
 private:
     ArchiveStream& in_;
     uint64_t remaining_;
+    uint64_t zeroBits_ = 0;  // zero bits given past the data so far
     uint8_t* buf_;
     size_t cap_;
 };
@@ -94,7 +106,8 @@ struct BitInput {
             }
             BitChunk c = s.src->Fetch();
             if (c.p == c.end) {
-                // Past the member's data: zero bytes, already in the register.
+                // Past the member's data: zero bits, already in the register.
+                s.src->PadWithZeros(s.count);
                 s.count = 64;
                 return s;
             }

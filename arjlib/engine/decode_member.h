@@ -14,7 +14,9 @@
 //   0x801D "decode"/"decode_f"/"unstore"  buffers could not be allocated
 //   0x8014 (damaged data, FatalError::damagedData() set), operation
 //          "make_table", "make_table (bitlen[i])", "make_table (nextcode)",
-//          "make_table (k)" or "decode_tree": inconsistent Huffman data.
+//          "make_table (k)" or "decode_tree": inconsistent Huffman data;
+//          "fillbuf": the compressed data ended before the original size
+//          was produced (methods 1 to 4; see bit_input.h).
 //          With Recover the pipeline catches this one, reports it, deletes
 //          the partial output and calls FormatReader::SkipRestOfMember().
 // Errors raised by DecodeOutput (short write, cancel) pass through unchanged.

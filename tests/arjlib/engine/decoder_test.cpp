@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "arjlib/engine/testutil/arj_archives.h"
 #include "engine/decode_member.h"
@@ -256,34 +257,43 @@ TEST(DecoderStore, EmptyMemberAndShortStoredData) {
     }
 }
 
-// A member whose compressed data ends early is padded with zero bytes up to
-// its original size (the CRC check then fails); a Huffman member whose
-// archive ends before its compressed size is a fatal EOF.
-TEST(DecoderHuffman, ZeroPaddingAfterCompressedSizeButEofIsFatal) {
+// A member whose compressed data ends before its original size is produced
+// is damaged: the decoder stops with the damaged-data error instead of
+// decoding zeros past the data. A Huffman member whose archive ends before
+// its compressed size is a fatal EOF.
+TEST(DecoderHuffman, DataEndingEarlyIsDamagedButEofIsFatal) {
     KELT_REQUIRE_ARJ_FIXTURES();
-    auto image = ReadBytes(ArjFixtures() / "m4.arj");
-    MemoryArchiveStream s(image.data(), image.size());
-    FormatReader r(s, true);
-    ASSERT_GE(r.find_header(), 0);
-    ASSERT_TRUE(r.read_header(true));
-    ASSERT_TRUE(r.read_header(false));
-    CurrentMember m = r.member();
-    ASSERT_EQ(m.method, 4);
-    DecodeRequest q = RequestFor(m);
-    q.compressedSize = m.compressedSize / 2;
-    CollectOutput o;
-    DecodeResult res = DecodeMember(s, q, o);
-    EXPECT_EQ(o.data.size(), m.originalSize);
-    EXPECT_NE(Crc32Final(res.crcRegister), m.crc);
+    for (const char* name : {"m1.arj", "m4.arj"}) {
+        SCOPED_TRACE(name);
+        auto image = ReadBytes(ArjFixtures() / name);
+        MemoryArchiveStream s(image.data(), image.size());
+        FormatReader r(s, true);
+        ASSERT_GE(r.find_header(), 0);
+        ASSERT_TRUE(r.read_header(true));
+        ASSERT_TRUE(r.read_header(false));
+        CurrentMember m = r.member();
+        DecodeRequest q = RequestFor(m);
+        q.compressedSize = m.compressedSize / 2;
+        CollectOutput o;
+        try {
+            DecodeMember(s, q, o);
+            FAIL() << "no error";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
+            EXPECT_TRUE(e.damagedData());
+            EXPECT_EQ(e.operation(), "fillbuf");
+        }
+        EXPECT_LT(o.data.size(), m.originalSize);
 
-    std::vector<uint8_t> cut(image.begin(), image.begin() + int64_t(m.dataPosition + 100));
-    MemoryArchiveStream c(cut.data(), cut.size());
-    ASSERT_TRUE(c.Seek(m.dataPosition, ArchiveStream::Begin));
-    try {
-        DecodeMember(c, RequestFor(m), o);
-        FAIL() << "no error";
-    } catch (const FatalError& e) {
-        EXPECT_EQ(e.code(), ERROR_EOF);
+        std::vector<uint8_t> cut(image.begin(), image.begin() + int64_t(m.dataPosition + 100));
+        MemoryArchiveStream c(cut.data(), cut.size());
+        ASSERT_TRUE(c.Seek(m.dataPosition, ArchiveStream::Begin));
+        try {
+            DecodeMember(c, RequestFor(m), o);
+            FAIL() << "no error";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.code(), ERROR_EOF);
+        }
     }
 }
 
@@ -362,22 +372,6 @@ TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
     EXPECT_GT(finished + errors, 250);
 }
 
-// Writes bit fields most significant bit first.
-struct BitWriter {
-    std::vector<uint8_t> bytes;
-    int used = 8;
-    void Put(uint32_t value, int bits) {
-        for (int i = bits - 1; i >= 0; --i) {
-            if (used == 8) {
-                bytes.push_back(0);
-                used = 0;
-            }
-            if ((value >> i) & 1) bytes.back() |= uint8_t(0x80 >> used);
-            ++used;
-        }
-    }
-};
-
 // A block whose code counts are 0 maps every code to one symbol and reads no
 // bits per symbol: five 'A', five 'B', then a match ten bytes back.
 TEST(DecoderHuffman, BlockWithOneSymbolCodes) {
@@ -401,6 +395,45 @@ TEST(DecoderHuffman, BlockWithOneSymbolCodes) {
     CollectOutput o;
     DecodeMember(s, q, o);
     EXPECT_EQ(std::string(o.data.begin(), o.data.end()), "AAAAABBBBBAAAAA");
+}
+
+// A few dozen bytes of data under a declared size of 1 GiB, for each decoder
+// family: the 40 bytes decode, then the decoder stops with the damaged-data
+// error a few bits past its end (the output gives up after 16 MiB, so that
+// decoding zeros to the declared size fails at once).
+TEST(DecoderHuffman, DeclaredSizeFarBeyondTheDataStopsAtItsEnd) {
+    struct Capped : CollectOutput {
+        void Write(const uint8_t* p, size_t n) override {
+            CollectOutput::Write(p, n);
+            if (data.size() > (16u << 20)) throw std::runtime_error("decoded past the data");
+        }
+    };
+    for (int method = 1; method <= 4; ++method) {
+        SCOPED_TRACE(method);
+        const std::vector<uint8_t> data = FortyLetters(method);
+        DecodeRequest q;
+        q.method = method;
+        q.compressedSize = data.size();
+        q.originalSize = 40;
+        MemoryArchiveStream whole(data.data(), data.size());
+        CollectOutput exact;
+        DecodeMember(whole, q, exact);
+        EXPECT_EQ(std::string(exact.data.begin(), exact.data.end()),
+                  "abcdefghijklmnopqrstuvwxyzabcdefghijklmn");
+
+        q.originalSize = 0x40000000;
+        MemoryArchiveStream s(data.data(), data.size());
+        Capped o;
+        try {
+            DecodeMember(s, q, o);
+            FAIL() << "no error";
+        } catch (const FatalError& e) {
+            EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
+            EXPECT_TRUE(e.damagedData());
+            EXPECT_EQ(e.operation(), "fillbuf");
+        }
+        EXPECT_LE(o.data.size(), size_t(kDecodeWindowSize));
+    }
 }
 
 // Random bytes as compressed data of every Huffman method, with random

@@ -554,6 +554,34 @@ TEST(ExtractDamaged, BadHuffmanCodeEndsTheCommandUnlessRecovering) {
     EXPECT_NE(r.text.find("Found     1 error(s)!"), std::string::npos) << r.text;
 }
 
+// A member that declares 1 GiB but holds a few dozen bytes of data, under
+// each decoder family: testing and extracting end at once with the
+// damaged-data error and leave no output file.
+TEST(ExtractDamaged, DeclaredSizeFarBeyondTheDataEndsAtOnce) {
+    fs::path root = TempDir("declared");
+    for (int method = 1; method <= 4; ++method) {
+        SCOPED_TRACE(method);
+        ArchiveBuilder b;
+        b.Main();
+        const std::vector<uint8_t> data = FortyLetters(method);
+        b.Header(ArchiveBuilder::Basic(0, 0, method, 0, 0x56A51000, uint32_t(data.size()), 0x40000000, 0,
+                                       "huge.bin"));
+        b.Raw(data);
+        b.End();
+        fs::path arc = root / ("m" + std::to_string(method) + ".arj");
+        WriteBytes(arc, b.bytes);
+        const auto start = std::chrono::steady_clock::now();
+        CommandRun t = RunCommand("t " + arc.string() + " -hm");
+        ASSERT_EQ(t.rc, ERROR_HUFFMAN_CODE) << t.text;
+        EXPECT_NE(t.text.find("Bad huffman code. (on fillbuf)"), std::string::npos) << t.text;
+        fs::path dest = root / ("out" + std::to_string(method));
+        CommandRun x = RunCommand("x " + arc.string() + " " + dest.string() + "/ -y -hm");
+        EXPECT_EQ(x.rc, ERROR_HUFFMAN_CODE) << x.text;
+        EXPECT_FALSE(fs::exists(dest / "huge.bin"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+}
+
 int g_enumCalls = 0;
 int SkipSecondMember(void*) { return ++g_enumCalls == 2 ? 0 : 1; }
 

@@ -141,6 +141,40 @@ struct ArchiveBuilder {
     }
 };
 
+// Writes bit fields most significant bit first.
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    int used = 8;
+    void Put(uint32_t value, int bits) {
+        for (int i = bits - 1; i >= 0; --i) {
+            if (used == 8) {
+                bytes.push_back(0);
+                used = 0;
+            }
+            if ((value >> i) & 1) bytes.back() |= uint8_t(0x80 >> used);
+            ++used;
+        }
+    }
+};
+
+// Compressed data of `method` (1 to 4) for 40 bytes "abc...": literals of
+// method 4, or a block with one-symbol codes for each letter under 1 to 3.
+inline std::vector<uint8_t> FortyLetters(int method) {
+    BitWriter w;
+    for (int i = 0; i < 40; ++i) {
+        const uint32_t letter = uint32_t('a' + i % 26);
+        if (method == 4) {
+            w.Put(letter, 9);  // a 0-bit and the 8 literal bits
+            continue;
+        }
+        w.Put(1, 16);                 // a block of one symbol
+        w.Put(0, 5), w.Put(4, 5);     // code-length code: only symbol 4
+        w.Put(0, 9), w.Put(letter, 9);  // literal/length code: only the letter
+        w.Put(0, 5), w.Put(0, 5);     // position code: only 0
+    }
+    return w.bytes;
+}
+
 // Runs the arj archiver in `dir`; false when it is missing or fails.
 inline bool RunArj(const fs::path& dir, const std::string& args) {
     std::string cmd = "cd '" + dir.string() + "' && arj " + args + " >/dev/null 2>&1";
