@@ -12,6 +12,14 @@ int64_t MemoryArchiveStream::Read(void* buffer, size_t size) {
     return int64_t(n);
 }
 
+int64_t MemoryArchiveStream::Lend(const uint8_t** data, size_t max) {
+    size_t n = pos_ < size_ ? size_ - pos_ : 0;
+    if (n > max) n = max;
+    *data = data_ + pos_;
+    pos_ += n;
+    return int64_t(n);
+}
+
 bool MemoryArchiveStream::Seek(int64_t offset, Whence whence) {
     int64_t base = whence == Begin ? 0 : whence == Current ? int64_t(pos_) : int64_t(size_);
     int64_t target = base + offset;

@@ -16,6 +16,17 @@ public:
     // Reads up to `size` bytes; returns how many were read (fewer only at the
     // end of the data), or -1 on a read failure.
     virtual int64_t Read(void* buffer, size_t size) = 0;
+    // Lends up to `max` bytes at the position without copying them and moves
+    // past them; `*data` points at them until the next call on the stream.
+    // Returns the count (fewer where the stream's window ends, 0 at the end
+    // of the data), -1 on a read failure, or kCannotLend when the stream
+    // has no bytes to lend (the caller reads them with Read instead).
+    static constexpr int64_t kCannotLend = -2;
+    virtual int64_t Lend(const uint8_t** data, size_t max) {
+        (void)data;
+        (void)max;
+        return kCannotLend;
+    }
     // Moves the position; false when the new position would be invalid
     // (before the start) or the system refuses.
     virtual bool Seek(int64_t offset, Whence whence) = 0;
@@ -39,6 +50,7 @@ class MemoryArchiveStream final : public ArchiveStream {
 public:
     MemoryArchiveStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     int64_t Read(void* buffer, size_t size) override;
+    int64_t Lend(const uint8_t** data, size_t max) override;
     bool Seek(int64_t offset, Whence whence) override;
     int64_t Tell() const override { return int64_t(pos_); }
     int64_t Length() const override { return int64_t(size_); }

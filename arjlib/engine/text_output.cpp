@@ -32,6 +32,12 @@ void OutputStage::Put(uint8_t* block, size_t n) {
         out_.Write(block, n);
 }
 
+void OutputStage::PutUnchanged(const uint8_t* block, size_t n) {
+    if (n == 0) return;
+    crc_ = Crc32Update(crc_, block, n);
+    out_.Write(block, n);
+}
+
 void OutputStage::Convert(const uint8_t* block, size_t n) {
     size_t o = 0;
     const size_t limit = convSize_ - 1;  // room for a CR LF pair at every step

@@ -22,6 +22,11 @@ public:
 
     // Passes a block on. The block is modified in place when bit 7 is cleared.
     void Put(uint8_t* block, size_t n);
+    // Whether blocks pass on as they are (no bit-7 clearing, no line-end
+    // conversion), so that they may be read-only bytes lent by the archive.
+    bool PassesUnchanged() const { return !clearBit7_ && !convert_; }
+    // Put for a stage that passes blocks on unchanged.
+    void PutUnchanged(const uint8_t* block, size_t n);
 
     uint32_t crcRegister() const { return crc_; }
 

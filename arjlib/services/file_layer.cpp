@@ -326,6 +326,25 @@ bool FileRead(FileContext* file, void* destination, size_t size, size_t* got) {
     return true;
 }
 
+int64_t FileReadInPlace(FileContext* file, size_t max, const uint8_t** data) {
+    FileContext* f = CheckContext(file);
+    if (!f) return -1;
+    if (data == nullptr || !(f->access & GENERIC_READ)) {
+        StoreSystemError(SYSERR_INVALID_PARAMETER);
+        return -1;
+    }
+    *data = nullptr;
+    if (max == 0 || f->position >= f->fileSize) return 0;
+    if (!LoadWindow(f)) return -1;
+    const size_t cursor = static_cast<size_t>(f->position - f->windowStart);
+    if (cursor >= f->dataEnd) return 0;  // the file ended early
+    size_t n = std::min(max, f->dataEnd - cursor);
+    n = static_cast<size_t>(std::min<uint64_t>(n, f->fileSize - f->position));
+    *data = f->window + cursor;
+    f->position += n;
+    return static_cast<int64_t>(n);
+}
+
 size_t FileReadItems(void* destination, size_t itemSize, size_t count, FileContext* file) {
     if (itemSize == 0 || count == 0) return 0;
     if (count > SIZE_MAX / itemSize) {
@@ -357,10 +376,16 @@ bool FileWrite(FileContext* file, const void* source, size_t size, size_t* writt
     if (f->timesSet) f->writtenAfterTimes = true;
     while (done < size) {
         const size_t left = size - done;
-        if (left >= kFileDirectWrite && !(f->windowValid && f->dirtyEnd > f->dirtyStart)) {
-            // A large block with nothing waiting in the window goes straight
-            // to the file instead of being copied through the window.
-            if (f->windowValid) DropWindow(f);
+        if (left >= kFileDirectWrite) {
+            // A large block goes straight to the file instead of being copied
+            // through the window; what waits in the window goes out first.
+            if (f->windowValid) {
+                if (!FlushWindow(f)) {
+                    if (written) *written = done;
+                    return false;
+                }
+                DropWindow(f);
+            }
             const size_t n = std::min(left, kFileDirectWriteMax);
             if (!WriteThrough(f, f->position, in + done, n)) {
                 if (written) *written = done;

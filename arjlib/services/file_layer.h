@@ -2,12 +2,12 @@
 // The library's file layer: every archive, output, index and log file is
 // opened, read, written and closed through here. Files are opened from a
 // short mode string, read and written through a 256 KiB window (moved in
-// 64 KiB system calls; a large write with nothing waiting in the window goes
-// straight to the file), or, when only read, through a memory-mapped window,
-// and keep their logical size and position as 64-bit values. Every context still open
-// when a call leaves is closed then. A failing system call stores its error
-// number in LastSystemError and makes the operation fail; the caller decides
-// which error code to raise.
+// 64 KiB system calls; a large write goes straight to the file), or, when
+// only read, through a memory-mapped window whose bytes may also be lent
+// without a copy, and keep their logical size and position as 64-bit
+// values. Every context still open when a call leaves is closed then. A
+// failing system call stores its error number in LastSystemError and makes
+// the operation fail; the caller decides which error code to raise.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,8 +38,8 @@ constexpr uint32_t FILE_ATTRIBUTE_NORMAL_FLAG = 0x80;
 constexpr size_t kFileBufferWindow = 0x40000;   // 256 KiB
 constexpr size_t kFileSystemCallMax = 0x10000;  // 64 KiB per read or write
 constexpr size_t kFileMappedWindow = 0x200000;  // 2 MiB of a file read through a mapping
-// A write of at least kFileDirectWrite bytes with nothing waiting in the
-// window goes to the file directly, in calls of at most kFileDirectWriteMax.
+// A write of at least kFileDirectWrite bytes goes to the file directly, in
+// calls of at most kFileDirectWriteMax, after what waits in the window.
 constexpr size_t kFileDirectWrite = kFileSystemCallMax;
 constexpr size_t kFileDirectWriteMax = 0x100000;  // 1 MiB
 
@@ -68,6 +68,11 @@ FileContext* FileOpenSub(std::string_view path, uint32_t access, uint32_t share,
 // Reads up to `size` bytes; `got` receives what was read. A short read at
 // the end of the file still succeeds.
 bool FileRead(FileContext* file, void* destination, size_t size, size_t* got = nullptr);
+// Lends up to `max` bytes at the position from the window (the mapped view
+// or the buffer) without copying them, and moves past them; `*data` points
+// at them until the next operation on the file. Returns the count (fewer
+// where the window ends, 0 at the end of the file), or -1 on error.
+int64_t FileReadInPlace(FileContext* file, size_t max, const uint8_t** data);
 // Whole items only.
 size_t FileReadItems(void* destination, size_t itemSize, size_t count, FileContext* file);
 // The next byte (0..255), or -1 at the end of the file or on error.

@@ -3,6 +3,7 @@
 // time, compared byte for byte; damaged and randomly corrupted data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -235,6 +236,63 @@ TEST(DecoderStore, FirstReadAlignsToArchiveBlocks) {
     EXPECT_EQ(o.progressReports, 2u);
     EXPECT_TRUE(o.data == data);
     EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(data.data(), data.size()));
+}
+
+// Stored bytes that the stream lends go to the output straight from the
+// stream's memory; a stream that cannot lend them, one that lends them in
+// short pieces (window ends), and text members (bit 7 cleared) give the same
+// bytes and CRC through a block.
+TEST(DecoderStore, LentBytesGoOutUncopied) {
+    std::vector<uint8_t> image(4000, 0xAA);
+    std::vector<uint8_t> data(300001);
+    uint32_t x = 1;
+    for (auto& b : data) b = uint8_t((x = x * 69069u + 1u) >> 24);
+    image.insert(image.end(), data.begin(), data.end());
+    struct Unlending final : ArchiveStream {
+        MemoryArchiveStream in;
+        size_t piece;  // 0: cannot lend
+        Unlending(const std::vector<uint8_t>& v, size_t p) : in(v.data(), v.size()), piece(p) {}
+        int64_t Read(void* b, size_t n) override { return in.Read(b, n); }
+        int64_t Lend(const uint8_t** d, size_t max) override {
+            return piece ? in.Lend(d, std::min(max, piece)) : kCannotLend;
+        }
+        bool Seek(int64_t o, Whence w) override { return in.Seek(o, w); }
+        int64_t Tell() const override { return in.Tell(); }
+        int64_t Length() const override { return in.Length(); }
+    };
+    struct Pointers : CollectOutput {
+        const uint8_t* lo;
+        const uint8_t* hi;
+        size_t inside = 0;
+        void Write(const uint8_t* p, size_t n) override {
+            CollectOutput::Write(p, n);
+            inside += p >= lo && p + n <= hi;
+        }
+    };
+    struct Case {
+        size_t piece;
+        bool clearBit7;
+        bool lent;
+    } cases[] = {{1u << 30, false, true}, {1000, false, true}, {0, false, false}, {1u << 30, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece * 2 + c.clearBit7);
+        Unlending s(image, c.piece);
+        ASSERT_TRUE(s.Seek(4000, ArchiveStream::Begin));
+        DecodeRequest q;
+        q.compressedSize = q.originalSize = data.size();
+        q.clearBit7 = c.clearBit7;
+        Pointers o;
+        o.lo = image.data();
+        o.hi = image.data() + image.size();
+        DecodeResult r = DecodeMember(s, q, o);
+        std::vector<uint8_t> want = data;
+        if (c.clearBit7)
+            for (auto& b : want) b &= 0x7F;
+        EXPECT_TRUE(o.data == want);
+        EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(data.data(), data.size()));
+        EXPECT_EQ(o.inside, c.lent ? o.writes : 0u);
+        EXPECT_EQ(o.progressReports, o.writes);
+    }
 }
 
 TEST(DecoderStore, EmptyMemberAndShortStoredData) {

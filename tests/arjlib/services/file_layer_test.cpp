@@ -137,6 +137,40 @@ TEST_P(FileLayer, FileLargerThanTheMappedWindowReadsWhole) {
     EXPECT_EQ(FileClose(f), 0);
 }
 
+TEST_P(FileLayer, BytesLentInPlaceAcrossWindows) {
+    // Lent from the window, mapped or buffered, never past its end; reads
+    // and seeks between the loans move the same position.
+    std::vector<uint8_t> data = Pattern(2 * kFileMappedWindow + 4099);
+    WriteFile("lend.bin", std::string(data.begin(), data.end()));
+    FileContext* f = FileOpen(Path("lend.bin"), "rb");
+    ASSERT_TRUE(IsValidFile(f));
+    const size_t window = GetParam() ? kFileMappedWindow : kFileBufferWindow;
+    std::vector<uint8_t> back;
+    const uint8_t* p = nullptr;
+    for (int k = 0;; ++k) {
+        const uint64_t at = back.size();
+        int64_t n = FileReadInPlace(f, 300000, &p);
+        ASSERT_GE(n, 0);
+        if (n == 0) break;
+        EXPECT_LE((at % window) + uint64_t(n), window);
+        back.insert(back.end(), p, p + n);
+        if (k % 3 == 0) {  // a plain read between two loans
+            uint8_t b[7];
+            size_t got = 0;
+            ASSERT_TRUE(FileRead(f, b, sizeof b, &got));
+            back.insert(back.end(), b, b + got);
+        }
+    }
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(FileSeek(f, 5, 0), 5);
+    ASSERT_EQ(FileReadInPlace(f, 3, &p), 3);
+    EXPECT_TRUE(std::equal(p, p + 3, data.begin() + 5));
+    EXPECT_EQ(FileTell(f), 8);
+    EXPECT_EQ(FileReadInPlace(f, 3, nullptr), -1);
+    EXPECT_EQ(State().LastSystemError, SYSERR_INVALID_PARAMETER);
+    EXPECT_EQ(FileClose(f), 0);
+}
+
 TEST_P(FileLayer, RewritingInsideTheFileKeepsTheRest) {
     std::vector<uint8_t> data = Pattern(kFileBufferWindow + 1000);
     FileContext* f = FileOpen(Path("mix.bin"), "w+");
