@@ -315,6 +315,18 @@ TEST(DecoderStore, EmptyMemberAndShortStoredData) {
     }
 }
 
+// Decoding ends with the damaged-data error of data that ended early.
+void ExpectDataEndsEarly(ArchiveStream& s, const DecodeRequest& q, DecodeOutput& o) {
+    try {
+        DecodeMember(s, q, o);
+        FAIL() << "no error";
+    } catch (const FatalError& e) {
+        EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
+        EXPECT_TRUE(e.damagedData());
+        EXPECT_EQ(e.operation(), "fillbuf");
+    }
+}
+
 // A member whose compressed data ends before its original size is produced
 // is damaged: the decoder stops with the damaged-data error instead of
 // decoding zeros past the data. A Huffman member whose archive ends before
@@ -333,14 +345,7 @@ TEST(DecoderHuffman, DataEndingEarlyIsDamagedButEofIsFatal) {
         DecodeRequest q = RequestFor(m);
         q.compressedSize = m.compressedSize / 2;
         CollectOutput o;
-        try {
-            DecodeMember(s, q, o);
-            FAIL() << "no error";
-        } catch (const FatalError& e) {
-            EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
-            EXPECT_TRUE(e.damagedData());
-            EXPECT_EQ(e.operation(), "fillbuf");
-        }
+        ExpectDataEndsEarly(s, q, o);
         EXPECT_LT(o.data.size(), m.originalSize);
 
         std::vector<uint8_t> cut(image.begin(), image.begin() + int64_t(m.dataPosition + 100));
@@ -482,14 +487,7 @@ TEST(DecoderHuffman, DeclaredSizeFarBeyondTheDataStopsAtItsEnd) {
         q.originalSize = 0x40000000;
         MemoryArchiveStream s(data.data(), data.size());
         Capped o;
-        try {
-            DecodeMember(s, q, o);
-            FAIL() << "no error";
-        } catch (const FatalError& e) {
-            EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
-            EXPECT_TRUE(e.damagedData());
-            EXPECT_EQ(e.operation(), "fillbuf");
-        }
+        ExpectDataEndsEarly(s, q, o);
         EXPECT_LE(o.data.size(), size_t(kDecodeWindowSize));
     }
 }
