@@ -94,6 +94,9 @@ const ExportOrdinal kExportOrdinals[] = {
     {"KeltSetCP", 121, false},
     {"KeltGetCP", 122, false},
     {"KeltGetLastError", 123, false},
+    // Extensions of this library.
+    {"KeltSetOutputProc", 124, false},
+    {"KeltGetCommandFailures", 125, false},
 };
 const size_t kExportOrdinalCount = sizeof(kExportOrdinals) / sizeof(kExportOrdinals[0]);
 

@@ -25,6 +25,15 @@ struct CommandContext {
     uint64_t countedTotal = 0;   // counting pass
     int countedMembers = 0;
 
+    // Failures of the whole command, over all its archive files, for hosts
+    // that ask (not reset per archive).
+    int failedMembers = 0;        // failed or skipped for an error
+    int harmlessSkips = 0;        // of the archive being processed: entries that are not files,
+                                  // and members skipped as the options or an answer asked
+    int unmatchedPatterns = 0;    // file patterns given that selected no member
+    int argumentErrors = 0;       // invalid switch letters and date values
+    bool defaultPattern = false;  // no file pattern was given: *.* stands for them
+
     // Remembered answers.
     bool AbsolutePathsAccepted = false;
     int PathQuestions = 1;

@@ -59,7 +59,10 @@ bool SupportCheck(MemberSource& src, const MemberView& m) {
     if (m.minVersion >= 4) reason = Text(Msg::UnsupportedVersion, m.minVersion);
     else if (m.flags & MEMBER_FLAG_GARBLED) reason = Text(Msg::PasswordEncrypted, 1);
     else if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) reason = Text(Msg::UnsupportedMethod, m.method);
-    else if (m.fileType != 0 && m.fileType != 1) reason = Text(Msg::UnsupportedFileType, m.fileType);
+    else if (m.fileType != 0 && m.fileType != 1) {
+        reason = Text(Msg::UnsupportedFileType, m.fileType);
+        cmd.harmlessSkips++;  // a folder or label entry, not a file that failed
+    }
     if (reason.empty()) return true;
     if (Room()) {
         Say(reason);
@@ -119,6 +122,7 @@ int execute_cmd(const std::string& archivePath) {
     cmd.processedCount = 0;
     cmd.memberCounter = 0;
     cmd.totalSize = 0;
+    cmd.harmlessSkips = 0;
     if (o.TotalBar && (c == 'E' || c == 'I' || c == 'P' || c == 'X')) CountingPass(archivePath);
 
     SourceGuard g;
@@ -165,6 +169,7 @@ int execute_cmd(const std::string& archivePath) {
             if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, show));
             else ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, false);
             cmd.processedCount++;
+            entry->used = true;
             src.Skip();
         } else {
             entry->used = true;
@@ -177,6 +182,7 @@ int execute_cmd(const std::string& archivePath) {
         Pump();
     }
     cmd.previousSkippedContinued = src.LastSkippedContinues();
+    cmd.failedMembers += cmd.errorCount - cmd.harmlessSkips;
     if (c == 'E' || c == 'T' || c == 'X') {
         for (const PatternEntry& e : cmd.include.entries)
             if (!e.used) cmd.errorCount++;

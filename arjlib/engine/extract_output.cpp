@@ -9,8 +9,9 @@
 
 namespace kelt::pipeline {
 
-// Output has room and member data does not go to the output.
-bool Room() { return Output().hasRoom() && !Options().ToBuffer; }
+// Output has room (or a sink takes the text) and member data does not go
+// to the output.
+bool Room() { return Output().takesText() && !Options().ToBuffer; }
 void Say(const std::string& s) {
     if (Room()) OutputAppend(s);
 }
@@ -42,11 +43,9 @@ NotifyMember ToNotify(const MemberView& m, const std::string& destination) {
 }
 
 
-// One message-pump step; with the progress window its Cancel ends the command.
-void Pump() {
-    if (ProgressShown()) ProgressPumpStep();
-    else PumpStep();
-}
+// One message-pump step; Cancel of the progress window or a break signal
+// ends the command.
+void Pump() { ProgressPumpStep(); }
 
 
 }  // namespace kelt::pipeline

@@ -153,7 +153,12 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
     cmd.baseDir = regbdir(startDir, cwd, o.PathCheckLevel);
     if (!cmd.baseDir) return {ERROR_INVALID_PATH, stored.DefaultDir};
 
-    SwitchContext ctx{o, cmd.exclude, cmd.execExtensions, [](std::string_view s) { OutputAppend(s); },
+    // Every text of the switch parser reports an invalid letter or date.
+    SwitchContext ctx{o, cmd.exclude, cmd.execExtensions,
+                      [](std::string_view s) {
+                          Command().argumentErrors++;
+                          OutputAppend(s);
+                      },
                       LineEnd()};
     bool haveCommand = false;
     bool haveArchive = false;
@@ -224,7 +229,10 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
         regpat(cmd.include, arg, cmd.baseDir);
     }
     if (!haveArchive) return {ERROR_NOT_ARC_FILE, std::string()};
-    if (cmd.include.entries.empty()) regpat(cmd.include, "*.*", cmd.baseDir);
+    if (cmd.include.entries.empty()) {
+        regpat(cmd.include, "*.*", cmd.baseDir);
+        cmd.defaultPattern = true;
+    }
     return {};
 }
 
@@ -304,6 +312,10 @@ int RunArchives() {
             continue;
         }
         break;
+    }
+    if (!cmd.defaultPattern && c != 'W') {
+        for (const PatternEntry& e : cmd.include.entries)
+            if (!e.used) cmd.unmatchedPatterns++;
     }
     Output().flush();
     return result;

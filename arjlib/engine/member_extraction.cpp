@@ -152,8 +152,20 @@ private:
 
     std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : output_; }
 
+    // Kept back by the update mode or by an answer: skipped as asked, not
+    // failed (the error count counts it all the same).
+    bool SkippedAsAsked(Msg reason) const {
+        switch (reason) {
+        case Msg::Exists: case Msg::Same: case Msg::SameOrNewer: case Msg::SameOrOlder:
+        case Msg::UserSkip: case Msg::ReadOnlyFile: return true;
+        case Msg::DoesNotExist: return o_.UpdateMode == UPDATE_FRESHEN && !(m_.flags & MEMBER_FLAG_EXTFILE);
+        default: return false;
+        }
+    }
+
     // Writes the reason and "Skipped" lines, skips the data, counts an error.
     void SkipMember(Msg reason) {
+        if (SkippedAsAsked(reason)) cmd_.harmlessSkips++;
         if (Room()) {
             Say(Text(reason, ReasonName().c_str()));
             Say(Text(Msg::Skipped, working_.c_str(), LE()));

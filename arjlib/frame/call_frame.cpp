@@ -169,7 +169,7 @@ void ReportErrorEx(int code, const char* operation, const char* file, bool messa
 
     OutputText& out = Output();
     if (s.Options.Command == 'W' || !out.hasDestination()) return;
-    if (out.hasRoom() && !s.Options.ToBuffer) {
+    if (out.takesText() && !s.Options.ToBuffer) {
         std::string line = LineEnd();
         line += text;
         line += " (on ";

@@ -16,6 +16,15 @@ OutputLogWriter& LogWriter() {
     return writer;
 }
 
+struct Sink {
+    OutputSinkProc proc = nullptr;
+    void* param = nullptr;
+};
+Sink& TextSink() {
+    static Sink sink;
+    return sink;
+}
+
 }  // namespace
 
 OutputText& Output() {
@@ -24,6 +33,14 @@ OutputText& Output() {
 }
 
 void SetOutputLog(OutputLogWriter writer) { LogWriter() = std::move(writer); }
+
+void SetOutputSink(OutputSinkProc proc, void* param) { TextSink() = Sink{proc, proc ? param : nullptr}; }
+
+bool OutputText::sinkActive() const {
+    if (!buffer_ || !TextSink().proc) return false;
+    const int32_t c = State().Options.Command;
+    return c != 'Z' && c != 'I';
+}
 
 bool OutputText::allocate() {
     if (buffer_) release();
@@ -42,11 +59,24 @@ void OutputText::release() {
 }
 
 bool OutputText::append(std::string_view text) {
-    if (!hasRoom() || text.empty()) return false;
+    if (text.empty()) return false;
+    const bool sunk = sinkActive();
+    if (sunk) {
+        const Sink sink = TextSink();
+        sink.proc(text.data(), static_cast<uint32_t>(text.size()), sink.param);
+    }
+    if (!hasRoom()) return sunk;
     size_t n = std::min(text.size(), OUTPUT_TEXT_SIZE - used_);
     std::memcpy(buffer_ + used_, text.data(), n);
     used_ += n;
     return true;
+}
+
+void OutputText::appendAndFlush(std::string_view text) {
+    const bool room = hasRoom();
+    if (!room && !sinkActive()) return;
+    append(text);
+    if (room) flush();
 }
 
 void OutputText::setDestination(char* buffer, size_t size) {

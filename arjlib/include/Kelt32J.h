@@ -495,6 +495,35 @@ int KeltCompressMemA(HWND hwnd, const char* szCmdLine, const unsigned char* szBu
 int KeltCompressMemW(HWND hwnd, const char16_t* szCmdLine, const unsigned char* szBuffer, DWORD dwSize,
                      const DWORD* lpTime, const WORD* lpwAttr, DWORD* lpdwWriteSize);
 
+/* ---- Extensions of this library for console hosts ----------------------- */
+
+/* Output text procedure: receives every text the library adds to a
+ * command's output text, as it is added and whole: neither the 65000-byte
+ * limit between flushes nor the size of the caller's output buffer cuts it.
+ * Texts are ANSI (UTF-8), for the commands of Kelt and KeltW but not for
+ * memory extraction; a line may come in several pieces (a piece ends where
+ * the library writes next). The caller's output buffer and the log file
+ * (-hy) get exactly what they get without a procedure. The procedure is
+ * called on the caller's thread during the command; it may not call the
+ * library. */
+typedef void (*KELT_OUTPUT_PROC)(const char* text, DWORD length, void* param);
+/* Installs the procedure (null removes it); it stays for later commands.
+ * Refused (0) while the library is running. */
+BOOL KeltSetOutputProc(KELT_OUTPUT_PROC lpOutputProc, void* lpParam);
+
+/* What went wrong in the last command of Kelt or KeltW, counted over all
+ * its archive files and volumes. */
+typedef struct KeltCommandFailures {
+    DWORD dwMembers;    /* members that failed or were skipped for an error;
+                           entries that are not files (folders) and members
+                           kept back as the switches or an answer asked
+                           (an existing file under -n) do not count */
+    DWORD dwPatterns;   /* file patterns given that selected no member */
+    DWORD dwArguments;  /* invalid switch letters and date values */
+} KeltCommandFailures;
+/* Fills the record; 0 for a null pointer. */
+BOOL KeltGetCommandFailures(KeltCommandFailures* lpFailures);
+
 /* ---- Window and dialog procedures --------------------------------------- */
 
 LRESULT KeltDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -225,10 +225,7 @@ bool ConfirmOutputDirectory(const std::string& directory) {
     }
     bool created = false;
     if (!CreateDirectoryPath(directory, &created)) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", directory.c_str());
-    if (created && !o.ToBuffer && Output().hasRoom()) {
-        Output().append(FormatText("mkdir  %s%s", directory.c_str(), LineEnd()));
-        Output().flush();
-    }
+    if (created && !o.ToBuffer) Output().appendAndFlush(FormatText("mkdir  %s%s", directory.c_str(), LineEnd()));
     return true;
 }
 
@@ -286,10 +283,8 @@ int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinu
 }
 
 void WriteMultiVolumeCancel() {
-    if (Output().collecting() && Output().hasRoom() && !Options().ToBuffer) {
-        Output().append(FormatText(MessageText(Msg::CancelMultiVolume), LineEnd(), LineEnd()));
-        Output().flush();
-    }
+    if (Output().collecting() && !Options().ToBuffer)
+        Output().appendAndFlush(FormatText(MessageText(Msg::CancelMultiVolume), LineEnd(), LineEnd()));
 }
 
 void ShowArchiveComment(const std::string& comment) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Kelt32J.h"
 #include "arjlib/engine/testutil/arj_archives.h"
 #include "qor/platform/codepage.h"
 #include "qor/platform/process.h"
@@ -91,6 +92,75 @@ TEST(KeltLibrary, OutputBuffersNeverOverflow) {
 
     EXPECT_EQ(kelt(0, nullptr, big.data(), uint32_t(big.size())), 0x804C);
     EXPECT_EQ(kelt(0, ("x " + (ArjFixtures() / "nothing.arj").string() + " -hm").c_str(), nullptr, 0), 0x8029);
+}
+
+// The output text procedure gets every piece of text as it is written, far
+// past the 65000 bytes between flushes, while the caller's buffer gets what
+// it gets without one; the failures of the command are counted.
+TEST(KeltLibrary, OutputProcAndCommandFailures) {
+    Library lib;
+    ASSERT_NE(lib.h, nullptr);
+    auto kelt = lib.get<KeltProc>("Kelt");
+    auto setOutput = lib.get<decltype(&KeltSetOutputProc)>("KeltSetOutputProc");
+    auto failures = lib.get<decltype(&KeltGetCommandFailures)>("KeltGetCommandFailures");
+    ASSERT_TRUE(kelt && setOutput && failures);
+
+    // 3000 members, the one named bad.bin with a wrong CRC.
+    kelt::testutil::ArchiveBuilder b;
+    b.Main();
+    char name[32];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(name, sizeof name, "member%05d.txt", i);
+        b.Stored(name, {uint8_t('a' + i % 26)});
+    }
+    const std::vector<uint8_t> data(100, 'x');
+    b.Header(kelt::testutil::ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, 100, 100, 0x12345678, "bad.bin"));
+    b.Raw(data);
+    b.End();
+    const fs::path arc = fs::path(QOR_TEST_TMP) / "kelt-library-long.arj";
+    kelt::testutil::WriteBytes(arc, b.bytes);
+    const std::string line = "t " + arc.string() + " missing.txt member*.txt bad.bin -hm -q";
+
+    std::vector<char> plain(1 << 20, 'Z');
+    ASSERT_EQ(kelt(0, line.c_str(), plain.data(), uint32_t(plain.size())), 0);
+    const std::string withoutProc(plain.data());
+    EXPECT_LT(withoutProc.size(), 66000u);  // cut by the limit between flushes
+
+    struct Collected {
+        std::string text;
+        int pieces = 0;
+    } got;
+    auto collect = [](const char* text, DWORD length, void* param) {
+        auto* c = static_cast<Collected*>(param);
+        c->text.append(text, length);
+        c->pieces++;
+    };
+    ASSERT_EQ(setOutput(collect, &got), 1);
+    std::vector<char> buffer(1 << 20, 'Z');
+    ASSERT_EQ(kelt(0, line.c_str(), buffer.data(), uint32_t(buffer.size())), 0);
+    EXPECT_EQ(std::string(buffer.data()), withoutProc);
+    EXPECT_GT(got.text.size(), 120000u);
+    EXPECT_GT(got.pieces, 6000);
+    EXPECT_EQ(got.text.find("invalid switch : '-q'\r\nProcessing archive: "), 0u) << got.text.substr(0, 200);
+    EXPECT_NE(got.text.find("Testing    member02999.txt"), std::string::npos);
+    EXPECT_NE(got.text.find("Testing    bad.bin                    CRC error!\r\n"), std::string::npos);
+    EXPECT_NE(got.text.find(" 3001 file(s)\r\n\r\nFound     2 error(s)!\r\n"), std::string::npos)
+        << got.text.substr(got.text.size() - 200);
+    KeltCommandFailures f{};
+    ASSERT_EQ(failures(&f), 1);
+    EXPECT_EQ(f.dwMembers, 1u);
+    EXPECT_EQ(f.dwPatterns, 1u);
+    EXPECT_EQ(f.dwArguments, 1u);
+    EXPECT_EQ(failures(nullptr), 0);
+
+    // Without a buffer the procedure still gets the text; errors too.
+    got = Collected{};
+    EXPECT_EQ(kelt(0, ("l " + (fs::path(QOR_TEST_TMP) / "none.arj").string() + " -hm").c_str(), nullptr, 0), 0x8029);
+    EXPECT_NE(got.text.find("A ARJ Archive not found. (on KeltMain : 2)"), std::string::npos) << got.text;
+    ASSERT_EQ(setOutput(nullptr, nullptr), 1);
+    got = Collected{};
+    EXPECT_EQ(kelt(0, line.c_str(), nullptr, 0), 0);
+    EXPECT_TRUE(got.text.empty());
 }
 
 }  // namespace
