@@ -5,6 +5,7 @@
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
 #include "frame/state.h"
+#include "qor/platform/break_signal.h"
 #include "qor/platform/dostime.h"
 #include "services/path_forms.h"
 #include "services/text_format.h"
@@ -166,10 +167,14 @@ void ProgressUpdate(uint64_t total, uint64_t done) {
 }
 
 void ProgressPumpStep() {
-    if (Options().NoMessagePump) return;
-    PumpStep();
-    ProgressState& p = P();
-    if (p.window && p.window->cancelled()) {
+    bool cancelled = false;
+    if (!Options().NoMessagePump) {
+        PumpStep();
+        ProgressState& p = P();
+        cancelled = p.window && p.window->cancelled();
+    }
+    // Ctrl-C in a console host stops the command as Cancel does.
+    if (cancelled || ui::BreakSignaled()) {
         State().LastSystemError = SYSERR_CANCELLED;
         Fatal(ERROR_USER_CANCEL, "PrtBarDlgProc");
     }

@@ -49,8 +49,10 @@ void ProgressMemberFinished(uint64_t memberSize);
 // Redraws when more than 50 ms passed since the last redraw, or when done
 // is 0 or equals total; each redraw ends with a pump step.
 void ProgressUpdate(uint64_t total, uint64_t done);
-// The message-pump step of long work: pending messages, then Cancel of the
-// progress window raises fatal 0x8020 naming "PrtBarDlgProc".
+// The message-pump step of long work, with or without the window: pending
+// messages, then Cancel of the progress window, or a break signal (Ctrl-C
+// of a console host, checked even without the pump), raises fatal 0x8020
+// naming "PrtBarDlgProc".
 void ProgressPumpStep();
 // End of the command: enables the owner window again, pumps once, closes
 // the window.

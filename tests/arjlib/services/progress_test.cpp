@@ -1,8 +1,11 @@
 #include "services/progress.h"
 
+#include <csignal>
+
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
 #include "arjlib/services/testutil/services_fixture.h"
+#include "qor/platform/break_signal.h"
 
 namespace kelt {
 namespace {
@@ -120,6 +123,41 @@ TEST_F(Progress, CancelStopsTheCommandAtTheNextPumpStep) {
     EXPECT_EQ(result, ERROR_USER_CANCEL);
     EXPECT_EQ(State().LastSystemError, SYSERR_CANCELLED);
     EXPECT_FALSE(ProgressShown());  // the clean-up closed the window
+}
+
+// Ctrl-C of a console host stops the command at the next pump step as
+// Cancel does, with or without the window, and also without the pump.
+TEST_F(Progress, BreakSignalStopsTheCommandLikeCancel) {
+    ui::CatchBreakSignal();
+    ASSERT_EQ(raise(SIGINT), 0);  // caught: the process goes on
+    ASSERT_TRUE(ui::BreakSignaled());
+    for (const bool window : {true, false}) {
+        for (const int noPump : {0, 1}) {
+            int result = 0;
+            {
+                CallFrame frame;
+                ASSERT_EQ(frame.enter(), 0);
+                Options().MessageBoxes = 0;
+                Options().ShowProgress = window;
+                Options().NoMessagePump = noPump;
+                result = frame.run([&] {
+                    EXPECT_EQ(ProgressStart(0), window);
+                    ProgressPumpStep();
+                    ADD_FAILURE() << "the command went on after the break";
+                    return 0;
+                });
+            }
+            EXPECT_EQ(result, ERROR_USER_CANCEL) << window << noPump;
+            EXPECT_EQ(State().LastSystemError, SYSERR_CANCELLED);
+        }
+    }
+    ui::ClearBreakSignal();
+    CallFrame frame;
+    ASSERT_EQ(frame.enter(), 0);
+    EXPECT_EQ(frame.run([] {
+        ProgressPumpStep();
+        return 0;
+    }), 0);
 }
 
 }  // namespace
