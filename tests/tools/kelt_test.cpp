@@ -7,10 +7,13 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 #include "arjlib/engine/testutil/arj_archives.h"
+#include "testutil/child_process.h"
 
 namespace kelt {
 namespace {
@@ -23,7 +26,8 @@ struct KeltRun {
     std::string out;  // stdout and stderr
 };
 
-KeltRun Kelt(const std::string& args) {
+// No stored settings, and UTC, for every kelt run of the tests.
+void UseTestEnvironment() {
     static const bool env = [] {
         fs::path reg = fs::path(QOR_TEST_TMP) / "kelt-empty-registry.ini";
         fs::create_directories(reg.parent_path());
@@ -33,6 +37,10 @@ KeltRun Kelt(const std::string& args) {
         return true;
     }();
     (void)env;
+}
+
+KeltRun Kelt(const std::string& args) {
+    UseTestEnvironment();
     std::string cmd = std::string(QOR_BIN_DIR) + "/kelt " + args + " 2>&1 </dev/null";
     KeltRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -109,9 +117,9 @@ TEST(KeltFixtures, ExtractGivesByteIdenticalMembers) {
                      (volumes ? " -v" : ""));
         auto stop = kStops.find(archive);
         if (stop != kStops.end()) {
-            EXPECT_EQ(r.exitCode, 1) << archive << "\n" << r.out;
+            EXPECT_EQ(r.exitCode, 2) << archive << "\n" << r.out;
             EXPECT_NE(r.out.find(stop->second), std::string::npos) << archive << "\n" << r.out;
-        } else {
+        } else if (archive != "garbled.arj" && archive != "bad_data_crc.arj") {
             EXPECT_EQ(r.exitCode, 0) << archive << "\n" << r.out;
         }
         for (const ManifestRow& m : members) {
@@ -158,13 +166,13 @@ TEST(KeltFixtures, TestReportsDamagedArchives) {
     };
     const std::string pad(25 - 8, ' ');
     const Case cases[] = {
-        {"bad_data_crc.arj", 0, "Testing    beta.bin" + pad + "  CRC error!"},
-        {"bad_data_crc.arj", 0, "Found     1 error(s)!"},
-        {"bad_header_crc.arj", 1, "Header CRC error. (on read_header)"},
-        {"truncated.arj", 1, "Unknown EOF. (on fillbuf : 2)"},
-        {"no_end.arj", 1, "Can't read file. (on fget_word : 2)"},
-        {"sfx50000.arj", 1, "Invalid a ARJ archive. (on execute_cmd)"},
-        {"garbled.arj", 0, "File is password encrypted, error 1, Skipped secret.txt               "},
+        {"bad_data_crc.arj", 1, "Testing    beta.bin" + pad + "  CRC error!"},
+        {"bad_data_crc.arj", 1, "Found     1 error(s)!"},
+        {"bad_header_crc.arj", 2, "Header CRC error. (on read_header)"},
+        {"truncated.arj", 2, "Unknown EOF. (on fillbuf : 2)"},
+        {"no_end.arj", 2, "Can't read file. (on fget_word : 2)"},
+        {"sfx50000.arj", 2, "Invalid a ARJ archive. (on execute_cmd)"},
+        {"garbled.arj", 1, "File is password encrypted, error 1, Skipped secret.txt               "},
         {"m4.arj", 0, "Testing    big.dat                    "},
         {"stripped.arj", 0, "    0 file(s)"},
     };
@@ -177,6 +185,148 @@ TEST(KeltFixtures, TestReportsDamagedArchives) {
     KeltRun counted = Kelt("t " + (ArjFixtures() / "bad_data_crc.arj").string() + " -hm -htc");
     EXPECT_EQ(counted.exitCode, 1);
     EXPECT_NE(counted.out.find("kelt: result 1 "), std::string::npos) << counted.out;
+}
+
+// The exit status follows the manifest: 2 where the reader must stop, 1
+// where a member fails its CRC or is skipped as password-garbled, else 0
+// (folder entries skipped as unsupported are no failure). Tested, and
+// extracted with every question answered yes.
+TEST(KeltExitStatus, FollowsTheManifest) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    const std::set<std::string> stops = {"header-crc-fail", "end-missing", "truncated", "not-found-beyond-limit"};
+    const std::set<std::string> fails = {"crc-fail", "garbled"};
+    fs::path root = TempDir("kelt-status");
+    int archives = 0;
+    for (const auto& [archive, rows] : arj_manifest::ManifestByArchive()) {
+        if (archive == "vol.a01" || archive == "vol.a02") continue;  // reached through vol.arj
+        int want = 0;
+        for (const ManifestRow& m : rows) {
+            if (stops.count(m.expect)) want = 2;
+            else if (fails.count(m.expect) && want == 0) want = 1;
+        }
+        const std::string arc = (ArjFixtures() / archive).string() + (archive == "vol.arj" ? " -v" : "");
+        KeltRun t = Kelt("t " + arc + " -y");
+        EXPECT_EQ(t.exitCode, want) << "t " << archive << "\n" << t.out;
+        KeltRun x = Kelt("x " + arc + " " + (root / archive).string() + "/ -y");
+        EXPECT_EQ(x.exitCode, want) << "x " << archive << "\n" << x.out;
+        ++archives;
+    }
+    EXPECT_GE(archives, 18);
+    // Each password-garbled member alone.
+    for (const char* member : {"secret.txt", "key.bin"}) {
+        KeltRun r = Kelt("x " + (ArjFixtures() / "garbled.arj").string() + " " + (root / "one").string() + "/ " +
+                         member + " -y");
+        EXPECT_EQ(r.exitCode, 1) << member << "\n" << r.out;
+        EXPECT_NE(r.out.find("kelt: 1 member(s) failed or skipped"), std::string::npos) << r.out;
+    }
+}
+
+TEST(KeltExitStatus, PatternsSwitchesAndDestinations) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    fs::path root = TempDir("kelt-status-cases");
+    const std::string m1 = (ArjFixtures() / "m1.arj").string();
+    const std::string dest = (root / "d").string() + "/";
+    ASSERT_EQ(Kelt("x " + m1 + " " + dest + " -y").exitCode, 0);
+    struct Case {
+        std::string args;
+        int exitCode;
+        std::string says;  // on standard error
+    };
+    const Case cases[] = {
+        {"p " + m1 + " missing.txt", 1, "kelt: 1 pattern(s) matched no member"},
+        {"l " + m1 + " missing.txt", 1, "kelt: 1 pattern(s) matched no member"},
+        {"x " + m1 + " " + dest + " text.txt missing.txt -y", 1, "kelt: 1 pattern(s) matched no member"},
+        {"t " + m1 + " -q", 2, "kelt: 1 invalid switch(es)"},
+        {"x " + m1 + " /proc/ -y", 1, "kelt: 5 member(s) failed or skipped"},
+        // Existing files kept as -n asks are no failure.
+        {"x " + m1 + " " + dest + " -n", 0, ""},
+        {"p " + m1 + " empty.txt", 0, ""},
+        {"t " + (ArjFixtures() / "stripped.arj").string(), 0, ""},
+        {"l " + (root / "none.arj").string(), 2, "kelt: result 32809 (0x8029)"},
+    };
+    for (const Case& c : cases) {
+        KeltRun r = Kelt(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.out;
+        if (!c.says.empty()) EXPECT_TRUE(HasLine(r.out, c.says)) << c.args << "\n" << r.out;
+        else EXPECT_EQ(r.out.find("kelt: "), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// Every line reaches standard output, also past the 65000 bytes the
+// library collects between flushes.
+TEST(KeltOutput, EveryLineOfALongCommand) {
+    fs::path root = TempDir("kelt-long");
+    ArchiveBuilder b;
+    b.Main();
+    const int members = 3000;
+    char name[32];
+    for (int i = 0; i < members; ++i) {
+        std::snprintf(name, sizeof name, "member%05d.txt", i);
+        b.Stored(name, {uint8_t('a' + i % 26)});
+    }
+    b.End();
+    WriteBytes(root / "long.arj", b.bytes);
+    KeltRun r = Kelt("t " + (root / "long.arj").string());
+    EXPECT_EQ(r.exitCode, 0);
+    int testing = 0;
+    for (const std::string& line : Lines(r.out)) testing += line.rfind("Testing    member", 0) == 0;
+    EXPECT_EQ(testing, members);
+    EXPECT_TRUE(HasLine(r.out, " 3000 file(s)")) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+}
+
+TEST(KeltCommandLine, HelpUnknownCommandsAndAnExistingFolder) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    for (const char* help : {"--help", "-h", "x --help"}) {
+        KeltRun r = Kelt(help);
+        EXPECT_EQ(r.exitCode, 0) << help;
+        EXPECT_EQ(r.out.rfind("Usage: kelt COMMAND ARCHIVE", 0), 0u) << help << "\n" << r.out;
+        EXPECT_NE(r.out.find("Exit status:"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("-hm"), std::string::npos) << r.out;
+    }
+    const std::string m1 = (ArjFixtures() / "m1.arj").string();
+    // A word that is no command is not taken as the archive name.
+    for (const std::string& args : {"extract " + m1, m1, "-y xx " + m1}) {
+        KeltRun r = Kelt(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.out.find("kelt: unknown command '"), std::string::npos) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("Try 'kelt --help'"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Processing archive"), std::string::npos) << r.out;
+    }
+    // An existing folder right after the archive is the destination, with
+    // or without its trailing '/'.
+    fs::path root = TempDir("kelt-dest");
+    for (const char* sub : {"plain", "slash"}) {
+        fs::create_directories(root / sub);
+        const std::string dest = (root / sub).string() + (std::string(sub) == "slash" ? "/" : "");
+        KeltRun r = Kelt("x " + m1 + " " + dest + " -y");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(ReadBytes(root / sub / "big.dat").size(), 230000u) << r.out;
+    }
+}
+
+// Ctrl-C in the middle of a large member: the command stops with "Break
+// signaled.", the member's partial file is removed, and the exit status
+// is 130. The pauses of -hts-15 keep the member going long enough.
+TEST(KeltBreak, CtrlCStopsTheCommandAndRemovesThePartialFile) {
+    if (!HaveArj()) GTEST_SKIP() << "the arj archiver is not installed";
+    fs::path root = TempDir("kelt-break");
+    fs::create_directories(root / "src");
+    {
+        std::ofstream f(root / "src" / "big.bin", std::ios::binary);
+    }
+    fs::resize_file(root / "src" / "big.bin", 128u << 20);
+    ASSERT_TRUE(RunArj(root / "src", "a -m0 ../big.arj big.bin"));
+    fs::remove(root / "src" / "big.bin");
+    UseTestEnvironment();
+    child_process::Run r = child_process::RunAndInterrupt(
+        {std::string(QOR_BIN_DIR) + "/kelt", "x", (root / "big.arj").string(), (root / "out").string() + "/", "-y",
+         "-hts-15"},
+        {}, "Extracting");
+    ASSERT_TRUE(r.interrupted) << r.output;
+    EXPECT_EQ(r.exitCode, 130) << r.output;
+    EXPECT_NE(r.output.find("Break signaled. (on PrtBarDlgProc"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(root / "out"));
+    EXPECT_FALSE(fs::exists(root / "out" / "big.bin")) << r.output;
 }
 
 TEST(KeltFixtures, ListingLayouts) {
