@@ -62,6 +62,19 @@ protected:
     fs::path root_;
 };
 
+TEST_F(QorunpackConsole, HelpIsAUsageTextAndSuccess) {
+    for (const char* help : {"--help", "-h", "--console --help"}) {
+        const ProgramRun run = RunProgram("'" + (root_ / "bin" / "qorunpack").string() + "' " + help + " 2>/dev/null");
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_EQ(run.output.rfind("Usage: qorunpack [--console] [ARCHIVE DEST]", 0), 0u) << help << "\n" << run.output;
+        EXPECT_NE(run.output.find("130"), std::string::npos) << run.output;
+    }
+    // Wrong arguments: the same text on standard error, status 2.
+    const ProgramRun wrong = RunProgram("'" + (root_ / "bin" / "qorunpack").string() + "' one 2>&1 >/dev/null");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output.rfind("Usage: qorunpack", 0), 0u) << wrong.output;
+}
+
 TEST_F(QorunpackConsole, UnknownFormatThenFailureNamingTheArchive) {
     const std::string archive = (root_ / "some.unknown").string();
     const ProgramRun run = Unpack(archive);

@@ -1,6 +1,7 @@
 // qorunpack: the unpacker. Without arguments it shows its window; with
 // ARCHIVE DEST it runs the same flow with those two choices; --console puts
-// every message on the terminal and needs no display.
+// every message on the terminal and needs no display, and there Ctrl-C
+// stops the extraction as Cancel does (exit status 130).
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/engines.h"
 #include "core/temp_dir.h"
 #include "core/unpack_flow.h"
+#include "qor/platform/break_signal.h"
 #include "qor/platform/codepage.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
@@ -21,8 +23,21 @@
 
 namespace {
 
+const char kUsage[] =
+    "Usage: qorunpack [--console] [ARCHIVE DEST]\n"
+    "Extracts the first member of an archive into a folder, with the engine\n"
+    "that suits the archive's extension (.arj .zip .cab .vesklib .rar .7z ...).\n"
+    "\n"
+    "  (no arguments)         the window: pick the archive and the folder\n"
+    "  ARCHIVE DEST           the same without the two dialogs\n"
+    "  --console ARCHIVE DEST every message on the terminal, no display needed\n"
+    "  -h, --help             this text\n"
+    "\n"
+    "Exit status: 0 when the member was extracted, 1 when not, 2 for wrong\n"
+    "arguments, 130 when Ctrl-C stopped the extraction (--console).\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: qorunpack [--console] [ARCHIVE DEST]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -56,9 +71,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--console") console = true;
-        else if (arg == "--help" || arg == "-h") return Usage();
-        else positional.push_back(arg);
+        if (arg == "--console") {
+            console = true;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            positional.push_back(arg);
+        }
     }
     if (positional.size() != 0 && positional.size() != 2) return Usage();
     if (!console && !HaveDisplay()) {
@@ -82,8 +102,11 @@ int main(int argc, char** argv) {
             return Usage();
         }
         qor::platform::InstallUi(qor::platform::MakeConsoleUi());
+        // Ctrl-C stops an extraction as its Cancel button does.
+        qor::platform::CatchBreakSignal();
         qor::Engines engines = qor::DefaultEngines();
         code = RunFromCommandLine(engines, positional[0], positional[1]);
+        if (qor::platform::BreakSignaled()) code = qor::platform::kBreakExitCode;
     } else {
         QApplication app(argc, argv);
         qor::platform::InstallUi(std::make_shared<qor::QtUi>());
