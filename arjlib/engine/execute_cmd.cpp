@@ -14,6 +14,7 @@
 #include "frame/fatal.h"
 #include "frame/notify.h"
 #include "frame/output_text.h"
+#include "frame/shown_path.h"
 #include "frame/state.h"
 #include "qor/platform/fs.h"
 #include "services/language.h"
@@ -128,7 +129,7 @@ int execute_cmd(const std::string& archivePath) {
     SourceGuard g;
     MemberSource& src = *g.src;
     src.Open(archivePath, "execute_cmd");
-    Say(Text(Msg::ProcessingArchive, archivePath.c_str(), LE()));
+    Say(Text(Msg::ProcessingArchive, ShownPath(archivePath).c_str(), LE()));
     const MainHeaderView& main = src.Main();
     const std::string created = FullDate(main.createTime);
     if (Room()) {

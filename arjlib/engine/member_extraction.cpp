@@ -16,6 +16,7 @@
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
 #include "frame/output_text.h"
+#include "frame/shown_path.h"
 #include "frame/state.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
@@ -150,7 +151,7 @@ private:
     // The look-up took that folder from the member before.
     bool folderAssumed_ = false;
 
-    std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : output_; }
+    std::string ReasonName() const { return o_.NameOnlyText ? m_.namePart() : ShownPath(output_); }
 
     // Kept back by the update mode or by an answer: skipped as asked, not
     // failed (the error count counts it all the same).
@@ -439,7 +440,7 @@ bool MemberExtraction::Directories() {
         }
         int created = CreateLevels(dir);
         if (created < 0) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", dir.c_str());
-        if (created > 0) Say(FormatText("mkdir  %s%s", dir.c_str(), LE()));
+        if (created > 0) Say(FormatText("mkdir  %s%s", ShownPath(dir).c_str(), LE()));
         return true;
     }
 }
@@ -537,7 +538,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
             Say(Text(Msg::Testing, working_.c_str()));
         } else if (c != 'I') {
             if (o_.NameOnlyText) Say(Text(Msg::Extracting, m_.namePart().c_str()));
-            else Say(Text(Msg::ExtractingTo, working_.c_str(), output_.c_str()));
+            else Say(Text(Msg::ExtractingTo, working_.c_str(), ShownPath(output_).c_str()));
             if (m_.fileType == 0 && !m_.dosLike && !o_.NameOnlyText) Say(MessageText(Msg::BinaryFile));
         }
         Say("  ");
@@ -570,7 +571,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         // A damaged member is reported and skipped; the command goes on.
         Say(FormatText("%s%s (on %s)%s", LE(), ErrorText(e.code()), e.operation().c_str(), LE()));
         if (o_.MessageBoxes) {
-            CurrentQuestions().messageBox(Text(Msg::MemberDamaged, cmd_.archiveName.c_str()),
+            CurrentQuestions().messageBox(Text(Msg::MemberDamaged, ShownPath(cmd_.archiveName).c_str()),
                                           MessageText(Msg::HuffmanCaption),
                                           qor::platform::MB_OK | qor::platform::MB_ICONEXCLAMATION);
         }
@@ -614,12 +615,12 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
     Questions& q = CurrentQuestions();
     if (IsTestLike()) {
         if (o_.MessageBoxes)
-            q.messageBox(Text(Msg::CrcBroken, LE(), output_.c_str()), MessageText(Msg::CrcErrorCaption),
+            q.messageBox(Text(Msg::CrcBroken, LE(), ShownPath(output_).c_str()), MessageText(Msg::CrcErrorCaption),
                          qor::platform::MB_OK | qor::platform::MB_ICONEXCLAMATION);
     } else {
         bool remove = true;
         if (o_.MessageBoxes)
-            remove = q.messageBox(Text(Msg::CrcDeleteQuestion, LE(), output_.c_str()),
+            remove = q.messageBox(Text(Msg::CrcDeleteQuestion, LE(), ShownPath(output_).c_str()),
                                   MessageText(Msg::DeleteFileCaption), qor::platform::MB_YESNO) == IDYES;
         if (remove) {
             qor::platform::SetFileAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL);

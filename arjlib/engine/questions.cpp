@@ -1,6 +1,7 @@
 #include "engine/questions.h"
 
 #include "frame/state.h"
+#include "frame/shown_path.h"
 #include "qor/platform/ui.h"
 #include "services/language.h"
 #include "services/questions.h"
@@ -27,7 +28,7 @@ Questions Defaults() {
     Questions q;
     q.overwrite = [](const std::string& output, const std::string& memberTime, const std::string& diskTime) {
         char question[1200];
-        std::snprintf(question, sizeof question, MessageText(Msg::OverwriteQuestion), output.c_str(), "\r\n");
+        std::snprintf(question, sizeof question, MessageText(Msg::OverwriteQuestion), ShownPath(output).c_str(), "\r\n");
         std::string text = "ARJ : " + memberTime + ", " + "DISK : " + diskTime + "\r\n" + question;
         const bool before = Options().YesOverwrite != 0;
         if (AskOverwrite(text) == kAnswerYes) return !before && Options().YesOverwrite ? Answer::YesAll : Answer::Yes;

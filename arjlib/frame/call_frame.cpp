@@ -10,6 +10,7 @@
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/output_text.h"
+#include "frame/shown_path.h"
 #include "qor/platform/process.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
@@ -162,7 +163,7 @@ void ReportErrorEx(int code, const char* operation, const char* file, bool messa
         box.caption = std::string(ErrorCaption(s.CurrentLanguage)) + " (on " + op;
         if (sys) box.caption += std::string(" : ") + number;
         box.caption += ")";
-        box.text = file ? std::string(text) + " : '" + file + "'" : std::string(text);
+        box.text = file ? std::string(text) + " : '" + ShownPath(file) + "'" : std::string(text);
         box.flags = qor::platform::MB_ICONSTOP | qor::platform::MB_TASKMODAL;
         qor::platform::Ui().messageBox(box);
     }
@@ -176,7 +177,7 @@ void ReportErrorEx(int code, const char* operation, const char* file, bool messa
         line += op;
         if (sys) line += std::string(" : ") + number;
         line += ")";
-        if (file) line += std::string(" : '") + file + "'";
+        if (file) line += " : '" + ShownPath(file) + "'";
         line += LineEnd();
         out.append(line);
     }

@@ -4,6 +4,7 @@
 
 #include "frame/call_frame.h"
 #include "frame/fatal.h"
+#include "frame/shown_path.h"
 #include "frame/state.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/dostime.h"
@@ -119,7 +120,7 @@ bool ProgressShown() { return P().window != nullptr; }
 void ProgressArchive(const std::string& archivePath) {
     ProgressState& p = P();
     if (!p.window) return;
-    SetField(IDC_PROGRESS_ARCHIVE, PathEllipsis(archivePath, kValueFieldChars));
+    SetField(IDC_PROGRESS_ARCHIVE, PathEllipsis(ShownPath(archivePath), kValueFieldChars));
     p.permille = 0;
     p.finished = 0;
 }
@@ -129,7 +130,7 @@ void ProgressMember(const std::string& memberPath, const std::string& destinatio
     if (!p.window) return;
     ProgressUpdate(0, 0);
     SetField(IDC_PROGRESS_MEMBER, PathEllipsis(FileNamePart(memberPath), kValueFieldChars));
-    SetField(IDC_PROGRESS_DESTINATION, PathEllipsis(destination, kValueFieldChars));
+    SetField(IDC_PROGRESS_DESTINATION, PathEllipsis(ShownPath(destination), kValueFieldChars));
 }
 
 void ProgressCounter(uint64_t done, uint64_t total) {

@@ -2,6 +2,7 @@
 
 #include "frame/fatal.h"
 #include "frame/output_text.h"
+#include "frame/shown_path.h"
 #include "frame/state.h"
 #include "qor/platform/fs.h"
 #include "services/dialog_font.h"
@@ -153,7 +154,7 @@ std::string ReadOnlyQuestionText(const std::string& path, uint32_t attributes) {
     if (attributes & ui::FILE_ATTRIBUTE_HIDDEN) letters[1] = 'h';
     if (attributes & ui::FILE_ATTRIBUTE_SYSTEM) letters[2] = 's';
     if (attributes & ui::FILE_ATTRIBUTE_ARCHIVE) letters[3] = 'a';
-    std::string subject = path + " [" + letters + "]";
+    std::string subject = ShownPath(path) + " [" + letters + "]";
     return FormatText(MessageText(Msg::ReadOnlyQuestion), subject.c_str(), "\r\n");
 }
 
@@ -209,7 +210,7 @@ int AskExecutable(const std::string& memberPath) {
 }
 
 int AskCreateDirectory(const std::string& path) {
-    int choice = RunQuestion(QuestionKind::CreateDirectory, FormatText(MessageText(Msg::CreateDirQuestion), path.c_str()));
+    int choice = RunQuestion(QuestionKind::CreateDirectory, FormatText(MessageText(Msg::CreateDirQuestion), ShownPath(path).c_str()));
     if (g_answers.cancel) return kAnswerNo;
     if (choice == IDC_CHOICE_3) Options().YesCreateDir = 1;
     return YesNo(choice);
@@ -225,7 +226,7 @@ bool ConfirmOutputDirectory(const std::string& directory) {
     }
     bool created = false;
     if (!CreateDirectoryPath(directory, &created)) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", directory.c_str());
-    if (created && !o.ToBuffer) Output().appendAndFlush(FormatText("mkdir  %s%s", directory.c_str(), LineEnd()));
+    if (created && !o.ToBuffer) Output().appendAndFlush(FormatText("mkdir  %s%s", ShownPath(directory).c_str(), LineEnd()));
     return true;
 }
 
@@ -261,7 +262,7 @@ int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinu
         if (ui::Ui().messageBox(box) == ui::IDYES) {
             if (present()) return kAnswerYes;
             ui::MessageBoxRequest missing;
-            missing.text = FormatText(MessageText(Msg::CantOpenFile), volumePath.c_str());
+            missing.text = FormatText(MessageText(Msg::CantOpenFile), ShownPath(volumePath).c_str());
             missing.caption = MessageText(Msg::MultiVolumeCaption);
             missing.flags = ui::MB_OK | ui::MB_ICONEXCLAMATION | ui::MB_TASKMODAL;
             ui::Ui().messageBox(missing);

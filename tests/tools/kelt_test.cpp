@@ -348,12 +348,7 @@ TEST(KeltFixtures, ListingLayouts) {
         "",
     };
     ASSERT_GE(got.size(), want.size() + 1);
-    EXPECT_EQ(got[0], "Processing archive: " + [] {
-        std::string s = (ArjFixtures() / "m1.arj").string();
-        for (char& c : s)
-            if (c == '/') c = '\\';
-        return s;
-    }());
+    EXPECT_EQ(got[0], "Processing archive: " + (ArjFixtures() / "m1.arj").string());
     EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.begin() + 1 + long(want.size())), want);
 
     KeltRun lv = Kelt("lv " + (ArjFixtures() / "paths.arj").string());
@@ -374,6 +369,28 @@ TEST(KeltFixtures, ListingLayouts) {
     EXPECT_TRUE(HasLine(v.out, "                    3000      1290  43.0% 30-03-04 21:19:28 A--W -ar1- F570B254"))
         << v.out;
     EXPECT_TRUE(HasLine(v.out, "readme.txt")) << v.out;
+}
+
+// Paths of this machine are shown as Linux writes them: in output lines,
+// questions and error messages.
+TEST(KeltPaths, MachinePathsShownWithSlashes) {
+    KELT_REQUIRE_ARJ_FIXTURES();
+    const std::string m1 = (ArjFixtures() / "m1.arj").string();
+    const std::string dest = (TempDir("kelt-paths") / "new").string();
+    // Questions take their default answers: create the folder, overwrite.
+    KeltRun created = Kelt("x " + m1 + " " + dest + "/ text.txt -jl-");
+    EXPECT_TRUE(HasLine(created.out, "Processing archive: " + m1)) << created.out;
+    EXPECT_NE(created.out.find(dest + "/text.txt, Create this directory?"), std::string::npos) << created.out;
+    EXPECT_TRUE(HasLine(created.out, "mkdir  " + dest + "/")) << created.out;
+    EXPECT_NE(created.out.find("Extracting text.txt                  to " + dest + "/text.txt"), std::string::npos)
+        << created.out;
+    KeltRun again = Kelt("x " + m1 + " " + dest + "/ text.txt");
+    EXPECT_NE(again.out.find(dest + "/text.txt is same or newer, "), std::string::npos) << again.out;
+    KeltRun missing = Kelt("l /nonexistent/file.arj");
+    EXPECT_TRUE(HasLine(missing.out, "A ARJ Archive not found. : '/nonexistent/file.arj'")) << missing.out;
+    EXPECT_TRUE(HasLine(missing.out, "A ARJ Archive not found. (on KeltMain : 2) : '/nonexistent/file.arj'"))
+        << missing.out;
+    for (const KeltRun* r : {&created, &again, &missing}) EXPECT_EQ(r->out.find('\\'), std::string::npos) << r->out;
 }
 
 // Sets the host byte (and a plain archive attribute) in every header of an

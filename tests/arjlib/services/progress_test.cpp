@@ -63,7 +63,9 @@ TEST_F(Progress, LayoutsMemberOfSizeZeroAndCounter) {
     EXPECT_EQ(ProgressLastPermille(), 0);
     EXPECT_EQ(LastField(IDC_PROGRESS_BYTES), "0");
     EXPECT_EQ(LastField(IDC_PROGRESS_MEMBER), "empty.txt");
-    EXPECT_EQ(LastField(IDC_PROGRESS_ARCHIVE), "\\data\\archives\\a.arj");
+    // Paths of this machine as the system writes them.
+    EXPECT_EQ(LastField(IDC_PROGRESS_ARCHIVE), "/data/archives/a.arj");
+    EXPECT_EQ(LastField(IDC_PROGRESS_DESTINATION), "/out/dir/sub/");
     ProgressCounter(1234, 5678);
     EXPECT_EQ(LastField(IDC_PROGRESS_COUNTER), "[1,234/-]");
     Options().TotalBar = 1;

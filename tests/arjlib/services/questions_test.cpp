@@ -94,7 +94,7 @@ TEST_F(Questions, ReadOnlyAnswersFromYesReadOnlyAndAsks) {
 
     ui_->answerDialog(Pick(22));
     EXPECT_EQ(AskReadOnly("C:\\out\\f.txt", 0x01 | 0x04 | 0x20), 7);
-    EXPECT_EQ(ui_->events().back().dialog.text, "C:\\out\\f.txt [r-sa] is read only, \r\nOverwrite?");
+    EXPECT_EQ(ui_->events().back().dialog.text, "C:/out/f.txt [r-sa] is read only, \r\nOverwrite?");
     ui_->answerDialog(Pick(23));
     EXPECT_EQ(AskReadOnly("g", 0x02), 6);
     EXPECT_EQ(Options().YesReadOnly, 1);
@@ -191,6 +191,7 @@ TEST_F(Questions, CreateDirectoryAnswersAndTheMissingDirectoryStep) {
     std::string target = Path("a\\b\\c");
     ui_->answerDialog(Pick(22));
     EXPECT_FALSE(ConfirmOutputDirectory(target));
+    EXPECT_EQ(ui_->events().back().dialog.text, NativePath("a/b/c") + ", Create this directory?");
     EXPECT_FALSE(std::filesystem::exists(NativePath("a")));
     // Cancel is fatal.
     ui_->answerDialog(Cancel());
@@ -205,7 +206,7 @@ TEST_F(Questions, CreateDirectoryAnswersAndTheMissingDirectoryStep) {
         EXPECT_TRUE(ConfirmOutputDirectory(target));
     }
     EXPECT_TRUE(std::filesystem::is_directory(NativePath("a/b/c")));
-    EXPECT_EQ(std::string(out), "mkdir  " + target + "\r\n");
+    EXPECT_EQ(std::string(out), "mkdir  " + NativePath("a/b/c") + "\r\n");
     // An existing directory asks nothing.
     size_t asked = Dialogs();
     EXPECT_TRUE(ConfirmOutputDirectory(target));
@@ -265,7 +266,7 @@ TEST_F(Questions, NextVolume) {
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].text, "OK to process next volume?(1)");
     EXPECT_EQ(e[0].title, "Multi volume file");
-    EXPECT_EQ(e[1].text, "Can't open file " + volume);
+    EXPECT_EQ(e[1].text, "Can't open file " + NativePath("a.a01"));
     EXPECT_EQ(e[1].flags, ui::MB_OK | ui::MB_ICONEXCLAMATION | ui::MB_TASKMODAL);
     EXPECT_EQ(e[2].kind, ui::ScriptedEvent::OpenFile);
     EXPECT_EQ(e[2].fileChooser.initialName, "a.a01");
@@ -279,7 +280,7 @@ TEST_F(Questions, NextVolume) {
     Options().YesNextVolume = 1;
     EXPECT_EQ(AskNextVolume(volume, 1, true), 7);
     ASSERT_EQ(ui_->events().size(), 2u);
-    EXPECT_EQ(ui_->events()[1].text, "Can't open file " + volume);
+    EXPECT_EQ(ui_->events()[1].text, "Can't open file " + NativePath("a.a01"));
 
     // A person names the piece that the derived name misses.
     ui_->clear();
