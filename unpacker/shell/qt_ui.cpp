@@ -49,6 +49,38 @@ QWidget* ActiveParent() { return QApplication::activeWindow(); }
 
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// A text without its mnemonic marker: "&&" is one '&', a single '&' goes.
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// The labels of a dialog carry '&' mnemonics as in Windows dialogs. Qt
+// shows a label's mnemonic (and moves the focus on its key) when the label
+// has a buddy: the next control of its page that is not a label or a push
+// button. A label that names no control shows its text without the marker.
+void GiveLabelsTheirControls(const std::vector<p::DialogControl>& controls, const std::vector<QWidget*>& widgets) {
+    auto isLabel = [](const p::DialogControl& c) {
+        return c.kind == p::DialogControl::Label || c.kind == p::DialogControl::Group;
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(widgets[i]);
+        if (!label || !isLabel(controls[i]) || !label->text().contains(QChar('&'))) continue;
+        QWidget* buddy = nullptr;
+        for (std::size_t j = i + 1; j < controls.size() && !buddy; ++j) {
+            if (controls[j].page == controls[i].page && !isLabel(controls[j]) &&
+                controls[j].kind != p::DialogControl::Button)
+                buddy = widgets[j];
+        }
+        if (buddy) label->setBuddy(buddy);
+        else label->setText(WithoutMnemonic(label->text()));
+    }
+}
+
 }  // namespace
 
 int QtUi::messageBox(const p::MessageBoxRequest& request) {
@@ -175,6 +207,7 @@ p::DialogResult QtUi::dialog(const p::DialogRequest& request) {
         widget->setVisible(control.visible);
         widgets[i] = widget;
     }
+    GiveLabelsTheirControls(request.controls, widgets);
 
     const int code = dialog.exec();
     p::DialogResult result;

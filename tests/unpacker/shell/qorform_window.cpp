@@ -205,6 +205,38 @@ TEST(QtUiBackend, DialogFromDescription) {
     EXPECT_EQ(closed.checkedRadio, 10);
 }
 
+// The '&' of a label marks its mnemonic: the label gets the control it
+// names as buddy, and its key moves the focus there; a label that names no
+// control shows its text without the marker. Buttons keep theirs.
+TEST(QtUiBackend, LabelMnemonicsNameTheirControls) {
+    QtUi ui;
+    using C = platform::DialogControl;
+    platform::DialogRequest request;
+    request.title = "Overwrite";
+    request.text = "a.txt is same or newer";
+    request.controls = {
+        {C::Group, 20, "&Process", false, true, true, 0},    {C::Radio, 21, "Over&Write", true, true, true, 0},
+        {C::Radio, 22, "&Skip", false, true, true, 0},        {C::Label, 30, "Tom && &Jerry", false, true, true, 0},
+        {C::Button, platform::IDOK, "&Ok", false, true, true, 0},
+    };
+    // Names only: the widgets end with the dialog.
+    QString shown, buddy, focused, okText;
+    WithModal([&] { return ui.dialog(request); }, [&](QWidget* modal) {
+        QWidget* named = modal->findChild<QLabel*>("control20")->buddy();
+        buddy = named ? named->objectName() : QString();
+        shown = modal->findChild<QLabel*>("control30")->text();
+        okText = modal->findChild<QPushButton*>("control1")->text();
+        modal->findChild<QRadioButton*>("control22")->setFocus();
+        QTest::keyClick(modal, Qt::Key_P, Qt::AltModifier);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        modal->findChild<QPushButton*>("control1")->click();
+    });
+    EXPECT_EQ(buddy, QStringLiteral("control21"));
+    EXPECT_EQ(focused, QStringLiteral("control21"));
+    EXPECT_EQ(shown, QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(okText, QStringLiteral("&Ok"));  // QPushButton renders its own mnemonic
+}
+
 TEST(QtUiBackend, ProgressWindowFieldsBarAndCancel) {
     QtUi ui;
     platform::ProgressRequest request;
