@@ -299,7 +299,10 @@ int RunArchives() {
                 go = false;
             }
             if (!go) {
-                if (FailIncompleteMember() && counting && result < 0x8000) result = ++errors;
+                if (FailIncompleteMember()) {
+                    cmd.failedMembers++;
+                    if (counting && result < 0x8000) result = ++errors;
+                }
                 break;
             }
             current = vol;

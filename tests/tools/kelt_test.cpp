@@ -227,6 +227,8 @@ TEST(KeltExitStatus, PatternsSwitchesAndDestinations) {
     const std::string m1 = (ArjFixtures() / "m1.arj").string();
     const std::string dest = (root / "d").string() + "/";
     ASSERT_EQ(Kelt("x " + m1 + " " + dest + " -y").exitCode, 0);
+    // A volume set without its second piece.
+    fs::copy_file(ArjFixtures() / "vol.arj", root / "vol.arj");
     struct Case {
         std::string args;
         int exitCode;
@@ -238,6 +240,7 @@ TEST(KeltExitStatus, PatternsSwitchesAndDestinations) {
         {"x " + m1 + " " + dest + " text.txt missing.txt -y", 1, "kelt: 1 pattern(s) matched no member"},
         {"t " + m1 + " -q", 2, "kelt: 1 invalid switch(es)"},
         {"x " + m1 + " /proc/ -y", 1, "kelt: 5 member(s) failed or skipped"},
+        {"x " + (root / "vol.arj").string() + " " + dest + " -v -y", 1, "kelt: 1 member(s) failed or skipped"},
         // Existing files kept as -n asks are no failure.
         {"x " + m1 + " " + dest + " -n", 0, ""},
         {"p " + m1 + " empty.txt", 0, ""},
