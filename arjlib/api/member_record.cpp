@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/byte_order.h"
+#include "frame/member_text.h"
 #include "qor/platform/codepage.h"
 
 namespace kelt {
@@ -37,15 +38,6 @@ uint16_t RatioPerMille(uint64_t original, uint64_t compressed) {
     return static_cast<uint16_t>(std::min<uint64_t>(r, 0xFFFF));
 }
 
-std::array<char, 8> AttributeText(uint32_t attributes) {
-    std::array<char, 8> t{'-', '-', '-', 'W', 0, 0, 0, 0};
-    if (attributes & 0x20) t[0] = 'A';
-    if (attributes & 0x04) t[1] = 'S';
-    if (attributes & 0x02) t[2] = 'H';
-    if (attributes & 0x01) t[3] = 'R';
-    return t;
-}
-
 std::array<char, 8> ModeText(const MemberFields& f) {
     char type = 'D';
     switch (f.fileType) {
@@ -71,8 +63,8 @@ void EncodeMemberRecord(const MemberFields& f, MemberRecordBytes& out) {
     PutLE16(out.time, f.time);
     size_t n = std::min(f.name.size(), sizeof out.fileName - 1);
     std::memcpy(out.fileName, f.name.data(), n);
-    auto attr = AttributeText(f.attributes);
-    std::memcpy(out.attribute, attr.data(), attr.size());
+    std::string attr = AttributeText(f.attributes);
+    std::memcpy(out.attribute, attr.data(), std::min(attr.size(), sizeof out.attribute - 1));
     auto mode = ModeText(f);
     std::memcpy(out.mode, mode.data(), mode.size());
 }

@@ -81,9 +81,6 @@ struct MemberFields {
 // 32-bit overflow and held to 16 bits.
 uint16_t RatioPerMille(uint64_t original, uint64_t compressed);
 
-// "---W" with A, S, H, R in places 1 to 4 (archive, system, hidden,
-// read-only), NUL-padded to 8 bytes.
-std::array<char, 8> AttributeText(uint32_t attributes);
 // Backup, type letter, path flag, method digit, garbled, next volume,
 // previous volume; NUL at the end.
 std::array<char, 8> ModeText(const MemberFields& fields);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "frame/member_text.h"
 #include "qor/platform/dostime.h"
 #include "services/text_format.h"
 
@@ -11,14 +12,9 @@ namespace {
 
 long Low32(uint64_t v) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(v))); }
 
-std::string AttributeText(const MemberView& m) {
-    if (!m.dosLike) return "    ";
-    std::string t = "---W";
-    if (m.accessMode & 0x20) t[0] = 'A';
-    if (m.accessMode & 0x04) t[1] = 'S';
-    if (m.accessMode & 0x02) t[2] = 'H';
-    if (m.accessMode & 0x01) t[3] = 'R';
-    return t;
+// Members from hosts without these bits show four blanks.
+std::string ListingAttributes(const MemberView& m) {
+    return m.dosLike ? AttributeText(m.accessMode) : std::string("    ");
 }
 
 char TypeLetter(int type) {
@@ -88,7 +84,7 @@ std::string ListingEntry(const MemberView& m, const ListingLayout& layout, int m
         else
             s = FormatText("%s%s%c               ", m.name.c_str(), le, ' ');
         s += FormatText("%8ld  %8ld %3u.%1u%% %s %4s -ar%1u- %08lX%s", Low32(m.originalSize),
-                    Low32(m.compressedSize), ratio / 10, ratio % 10, date.c_str(), AttributeText(m).c_str(),
+                    Low32(m.compressedSize), ratio / 10, ratio % 10, date.c_str(), ListingAttributes(m).c_str(),
                     unsigned(m.method), static_cast<unsigned long>(m.crc), le);
         return s;
     }
@@ -103,7 +99,7 @@ std::string ListingEntry(const MemberView& m, const ListingLayout& layout, int m
     }
     s += FormatText("%10ld %10ld %u.%03u %s %08lX %4s%c%c%c%u%c%c%c%s", Low32(m.originalSize),
                 Low32(m.compressedSize), ratio / 1000, ratio % 1000, date.c_str(),
-                static_cast<unsigned long>(m.crc), AttributeText(m).c_str(),
+                static_cast<unsigned long>(m.crc), ListingAttributes(m).c_str(),
                 (m.flags & MEMBER_FLAG_BACKUP) ? '*' : ' ', TypeLetter(m.fileType), pathMark,
                 unsigned(m.method), (m.flags & MEMBER_FLAG_GARBLED) ? 'G' : ' ',
                 (m.flags & MEMBER_FLAG_VOLUME) ? 'V' : ' ', (m.flags & MEMBER_FLAG_EXTFILE) ? 'X' : ' ', le);

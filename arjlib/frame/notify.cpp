@@ -173,15 +173,6 @@ uint16_t RatioPermille(uint64_t compressed, uint64_t original) {
     return static_cast<uint16_t>(r > 0xFFFF ? 0xFFFF : r);
 }
 
-std::string AttributeText(uint32_t attributes) {
-    std::string text = "---W";
-    if (attributes & 0x20) text[0] = 'A';
-    if (attributes & 0x04) text[1] = 'S';
-    if (attributes & 0x02) text[2] = 'H';
-    if (attributes & 0x01) text[3] = 'R';
-    return text;
-}
-
 std::string MethodText(int method) {
     std::string text = "-ar";
     text += static_cast<char>('0' + (method >= 0 && method <= 9 ? method : 0));

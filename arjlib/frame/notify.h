@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/member_text.h"
 #include "frame/state.h"
 
 namespace kelt {
@@ -147,9 +148,6 @@ struct NotifyMember {
 
 // compressed * 1000 / original; 0 when original is 0.
 uint16_t RatioPermille(uint64_t compressed, uint64_t original);
-// "---W" with A, S, H and R in places 1 to 4 for the archive, system,
-// hidden and read-only bits.
-std::string AttributeText(uint32_t attributes);
 // "-ar" and the method digit.
 std::string MethodText(int method);
 
