@@ -4,6 +4,7 @@
 #include "engine/arj_header.h"
 #include "engine/command_line.h"
 #include "frame/call_frame.h"
+#include "frame/member_text.h"
 #include "services/settings.h"
 #include "services/time_convert.h"
 
@@ -37,7 +38,7 @@ void FillCurrent(ArchiveHandle& h, const FormatReader& r) {
     f.compressedSize = static_cast<uint32_t>(m.compressedSize);
     f.crc = m.crc;
     f.osType = MapOsType(m.hostOs, m.archiverVersion);
-    f.ratio = RatioPerMille(m.originalSize, m.compressedSize);
+    f.ratio = RatioField(m.compressedSize, m.originalSize);
     f.date = static_cast<uint16_t>(m.dosTime >> 16);
     f.time = static_cast<uint16_t>(m.dosTime & 0xFFFF);
     f.name = m.name;
@@ -86,7 +87,7 @@ int SearchOn(ArchiveHandle& h) {
         h.totalCompressed64 += m.compressedSize;
         h.returnedCount++;
         FillCurrent(h, r);
-        h.ratio = RatioPerMille(h.totalOriginal64, h.totalCompressed64);
+        h.ratio = RatioField(h.totalCompressed64, h.totalOriginal64);
         // The member's data is passed over when the search goes on, so a
         // member whose data is cut short is still reported.
         h.resumePosition = h.readPosition;

@@ -30,14 +30,6 @@ std::u16string RecordTextToWide(std::string_view narrow) {
     return u"-ERR-";
 }
 
-uint16_t RatioPerMille(uint64_t original, uint64_t compressed) {
-    if (original == 0) return 0;
-    // Sizes are at most 64-bit; divide first when the product would not fit.
-    uint64_t r = compressed <= UINT64_MAX / 1000 ? compressed * 1000 / original
-                                                 : compressed / original * 1000;
-    return static_cast<uint16_t>(std::min<uint64_t>(r, 0xFFFF));
-}
-
 std::array<char, 8> ModeText(const MemberFields& f) {
     char type = 'D';
     switch (f.fileType) {

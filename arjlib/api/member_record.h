@@ -77,10 +77,6 @@ struct MemberFields {
     bool continuedPrev = false; // flag 0x08
 };
 
-// Compressed x 1000 / original, 0 for an empty original; computed without
-// 32-bit overflow and held to 16 bits.
-uint16_t RatioPerMille(uint64_t original, uint64_t compressed);
-
 // Backup, type letter, path flag, method digit, garbled, next volume,
 // previous volume; NUL at the end.
 std::array<char, 8> ModeText(const MemberFields& fields);

@@ -1,5 +1,6 @@
 #include "engine/listing.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -11,6 +12,12 @@ namespace kelt {
 namespace {
 
 long Low32(uint64_t v) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(v))); }
+
+// The ratio as the listing prints it (%u): not held at the records' 0xFFFF,
+// so a member that grew shows its real ratio; held only at 32 bits.
+uint32_t ListingRatio(uint64_t compressed, uint64_t original) {
+    return static_cast<uint32_t>(std::min<uint64_t>(RatioPermille(compressed, original), UINT32_MAX));
+}
 
 // Members from hosts without these bits show four blanks.
 std::string ListingAttributes(const MemberView& m) {
@@ -44,11 +51,6 @@ const char* HostOsName(int host) {
     return host >= 0 && host <= 10 ? kHosts[host] : "?";
 }
 
-uint32_t Permille(uint64_t compressed, uint64_t original) {
-    if (original == 0) return 0;
-    return static_cast<uint32_t>((compressed * 1000) / original);
-}
-
 std::string ListingHeader(const ListingLayout& layout) {
     const char* le = layout.lineEnd.c_str();
     if (layout.shortLayout) {
@@ -65,7 +67,7 @@ std::string ListingHeader(const ListingLayout& layout) {
 std::string ListingEntry(const MemberView& m, const ListingLayout& layout, int memberNumber,
                          bool showComment, ListingTotals& totals, bool show) {
     const char* le = layout.lineEnd.c_str();
-    uint32_t ratio = Permille(m.compressedSize, m.originalSize);
+    uint32_t ratio = ListingRatio(m.compressedSize, m.originalSize);
     std::string date = ListingDate(m.writeTime);
     totals.count += 1;
     totals.original += m.originalSize;
@@ -108,7 +110,7 @@ std::string ListingEntry(const MemberView& m, const ListingLayout& layout, int m
 
 std::string ListingFooter(const ListingLayout& layout, const ListingTotals& totals) {
     const char* le = layout.lineEnd.c_str();
-    uint32_t ratio = Permille(totals.compressed, totals.original);
+    uint32_t ratio = ListingRatio(totals.compressed, totals.original);
     if (layout.shortLayout) {
         return FormatText("--------------  --------  -------- ------ -------- --------%s", le) +
                FormatText("  %5d files   %8ld  %8ld %3u.%1u%% %s%s", totals.count, Low32(totals.original),

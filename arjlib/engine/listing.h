@@ -28,8 +28,6 @@ std::string ListingDate(uint64_t utcFileTime);
 std::string FullDate(uint64_t utcFileTime);
 // Host OS name of the host table ("?" outside 0..10).
 const char* HostOsName(int host);
-// compressed * 1000 / original, 0 when original is 0 (32-bit per mille).
-uint32_t Permille(uint64_t compressed, uint64_t original);
 
 std::string ListingHeader(const ListingLayout& layout);
 // Adds the member to `totals`; `show` false writes nothing (the enumeration

@@ -166,13 +166,6 @@ const EnumLayout* EnumLayoutOf(uint32_t kind) {
     }
 }
 
-uint16_t RatioPermille(uint64_t compressed, uint64_t original) {
-    if (original == 0) return 0;
-    // 128-bit product: compressed * 1000 must not wrap for huge members.
-    unsigned __int128 r = static_cast<unsigned __int128>(compressed) * 1000u / original;
-    return static_cast<uint16_t>(r > 0xFFFF ? 0xFFFF : r);
-}
-
 std::string MethodText(int method) {
     std::string text = "-ar";
     text += static_cast<char>('0' + (method >= 0 && method <= 9 ? method : 0));
@@ -229,7 +222,7 @@ void NotifyMemberBegin(const NotifyMember& m) {
     Put32(r, l.attributes, m.attributes);
     Put32(r, l.crc, m.crc);
     Put32(r, l.osType, m.osType);
-    Put16(r, l.ratio, RatioPermille(m.compressedSize, m.originalSize));
+    Put16(r, l.ratio, RatioField(m.compressedSize, m.originalSize));
     Put16(r, l.date, m.dosDate);
     Put16(r, l.time, m.dosTime);
     Put64(r, l.createTime, m.createTime);
@@ -280,7 +273,7 @@ bool AskEnumMembers(uint32_t operation, const NotifyMember& m, std::string& dest
     Put32(r, l->attributes, m.attributes);
     Put32(r, l->crc, m.crc);
     Put32(r, l->hostData, m.hostData);
-    Put16(r, l->ratio, RatioPermille(m.compressedSize, m.originalSize));
+    Put16(r, l->ratio, RatioField(m.compressedSize, m.originalSize));
     Put64(r, l->createTime, m.createTime);
     Put64(r, l->accessTime, m.accessTime);
     Put64(r, l->writeTime, m.writeTime);

@@ -146,8 +146,6 @@ struct NotifyMember {
     std::string destination;   // output path (may be empty)
 };
 
-// compressed * 1000 / original; 0 when original is 0.
-uint16_t RatioPermille(uint64_t compressed, uint64_t original);
 // "-ar" and the method digit.
 std::string MethodText(int method);
 

@@ -86,6 +86,18 @@ TEST(Listing, LongLayoutsAndFlagLetters) {
               "     2 files       1000        453 0.453 98-06-15 12:00:00\r\n");
 }
 
+// The listing is not held at the records' 16-bit ratio field.
+TEST(Listing, AMemberThatGrewShowsItsWholeRatio) {
+    ListingLayout layout;
+    ListingTotals totals;
+    EXPECT_EQ(ListingEntry(Member("grown", 0, 10, 1000), layout, 1, false, totals),
+              "  grown               10      1000 10000.0% 98-06-15 12:00:00 A--R -ar1- 1234ABCD\r\n");
+    ListingLayout l;
+    l.shortLayout = false;
+    EXPECT_EQ(ListingEntry(Member("grown", 0, 10, 1000), l, 1, false, totals),
+              "grown                10       1000 100.000 98-06-15 12:00:00 1234ABCD A--R B 1   \r\n");
+}
+
 TEST(Listing, EmptyArchiveAndDeclinedEntries) {
     ListingLayout layout;
     ListingTotals totals;
