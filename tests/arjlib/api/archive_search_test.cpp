@@ -70,7 +70,7 @@ TEST_F(ArchiveSearch, PhasesGateTheGetters) {
     EXPECT_EQ(k.KeltGetOriginalSize(harc_), 40000);
     EXPECT_EQ(k.KeltGetArcOriginalSize(harc_), 40000);
     EXPECT_EQ(k.KeltGetArcCompressedSize(harc_), 14168);
-    EXPECT_EQ(k.KeltGetArcRatio(harc_), 14168 * 1000 / 40000);
+    EXPECT_EQ(k.KeltGetArcRatio(harc_), 354);
     // The read position is just after the member's header (52 + 4 + 56 + 4 + 2).
     EXPECT_EQ(k.KeltGetArcReadSize(harc_), 52 + 4 + 56 + 4 + 2);
 

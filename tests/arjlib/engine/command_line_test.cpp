@@ -207,11 +207,14 @@ TEST(DefaultExtension, AppendedOnlyWhenNeeded) {
     std::string dir = std::string(QOR_TEST_TMP) + "/cmdline_ext";
     std::system(("mkdir -p '" + dir + "'").c_str());
     std::ofstream(dir + "/exists").put('x');
-    EXPECT_EQ(DefaultArchiveName(dir + "/exists", false), DefaultArchiveName(dir + "/exists", false));
     std::string exists = dir + "/exists";
     std::string expectedExists = exists;
     for (char& ch : expectedExists) if (ch == '/') ch = '\\';
+    // An existing file without extension keeps its name; a missing one
+    // beside it gets the default extension.
     EXPECT_EQ(DefaultArchiveName(exists, false), expectedExists);
+    EXPECT_EQ(DefaultArchiveName(dir + "/missing", false),
+              expectedExists.substr(0, expectedExists.size() - 6) + "missing.ARJ");
     EXPECT_EQ(DefaultArchiveName("C:\\a\\arc", false), "C:\\a\\arc.ARJ");
     EXPECT_EQ(DefaultArchiveName("C:\\a\\arc", true), "C:\\a\\arc.arj");
     EXPECT_EQ(DefaultArchiveName("C:\\a.b\\arc", false), "C:\\a.b\\arc.ARJ");

@@ -153,7 +153,7 @@ TEST_F(NotifyTest, EachRecordKindIsFilledFieldByField) {
             EXPECT_EQ(V(r.dwCompressedSize), 0x90000000u);
             EXPECT_EQ(V(r.dwCRC), 0xCAFEBABEu);
             EXPECT_EQ(V(r.uOSType), 2u);
-            EXPECT_EQ(V(r.wRatio), 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.wRatio), 494);  // 0x90000000 / 0x123456789 per mille
             EXPECT_EQ(V(r.wDate), 0x5A21);
             EXPECT_EQ(V(r.wTime), 0x7BCD);
             EXPECT_STREQ(r.szAttribute, "A--R");
@@ -469,7 +469,7 @@ TEST_F(EnumTest, EachRecordKindIsFilledAndTheDestinationComesBack) {
             auto r = As<KeltMemberInfoW>(b);
             EXPECT_EQ(V(r.dwStructSize), kind);
             EXPECT_EQ(V(r.uCommand), ENUM_OP_EXTRACT);
-            EXPECT_EQ(V(r.wRatio), 0x9000'0000ull * 1000 / 0x1'2345'6789ull);
+            EXPECT_EQ(V(r.wRatio), 494);  // 0x90000000 / 0x123456789 per mille
             EXPECT_EQ(Wide(r.szFileName, 516), m.name);
             EXPECT_EQ(Wide(r.szAddFileName, 516), m.destination);
         } else {
