@@ -27,7 +27,7 @@ uint32_t WindowsAttributes(const CurrentMember& m) {
 uint32_t HeaderStamp(const FormatReader& r, size_t offset, uint32_t fallback) {
     const CurrentMember& m = r.member();
     if (m.firstHeaderSize <= 34 || r.HeaderSize() < offset + 4) return fallback;
-    uint32_t v = GetLe32(r.HeaderBytes() + offset);
+    uint32_t v = GetLE32(r.HeaderBytes() + offset);
     return v != 0 ? v : fallback;
 }
 

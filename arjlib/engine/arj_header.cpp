@@ -68,23 +68,23 @@ void ParseLocalHeader(const uint8_t* h, size_t size, bool clampTime, CurrentMemb
     m.flags = h[Flags];
     m.method = h[Method];
     m.fileType = h[FileType];
-    m.dosTime = GetLe32(h + Time);
-    m.compressedSize = GetLe32(h + CompressedSize);
-    m.originalSize = GetLe32(h + OriginalSize);
-    m.crc = GetLe32(h + FileCrc);
-    m.fileSpecPos = GetLe16(h + FileSpecPos);
-    m.accessMode = GetLe16(h + AccessMode);
-    m.hostData = GetLe16(h + HostData);
+    m.dosTime = GetLE32(h + Time);
+    m.compressedSize = GetLE32(h + CompressedSize);
+    m.originalSize = GetLE32(h + OriginalSize);
+    m.crc = GetLE32(h + FileCrc);
+    m.fileSpecPos = GetLE16(h + FileSpecPos);
+    m.accessMode = GetLE16(h + AccessMode);
+    m.hostData = GetLE16(h + HostData);
     m.dosLike = IsDosLike(m.hostOs, m.archiverVersion);
 
     HeaderTime t = ConvertHeaderTime(m.dosTime, clampTime);
     m.writeTime = m.accessTime = m.createTime = t.utc;
     m.unixTime = t.utc ? qor::platform::FileTimeToUnix(t.utc) : 0;
-    if (m.firstHeaderSize > int(ExtFilePos)) m.extFilePos = GetLe32(h + ExtFilePos);
+    if (m.firstHeaderSize > int(ExtFilePos)) m.extFilePos = GetLE32(h + ExtFilePos);
     if (m.firstHeaderSize > int(AccessTime)) {
         auto convert = [&](uint32_t dos) { return dos == m.dosTime ? t.utc : ConvertHeaderTime(dos, clampTime).utc; };
-        m.accessTime = convert(GetLe32(h + AccessTime));
-        m.createTime = convert(GetLe32(h + CreateTime));
+        m.accessTime = convert(GetLE32(h + AccessTime));
+        m.createTime = convert(GetLE32(h + CreateTime));
     }
 
     size_t nameAt = size_t(m.firstHeaderSize);
@@ -101,10 +101,10 @@ void ParseMainHeader(const uint8_t* h, size_t size, bool clampTime, MainHeader& 
     m.minVersion = h[MinVersion];
     m.hostOs = h[HostOs];
     m.flags = h[Flags];
-    m.dosCreateTime = GetLe32(h + Time);
+    m.dosCreateTime = GetLE32(h + Time);
     m.createTime = ConvertHeaderTime(m.dosCreateTime, clampTime).local;
     if (m.archiverVersion >= 6) {
-        m.dosModifyTime = GetLe32(h + CompressedSize);
+        m.dosModifyTime = GetLE32(h + CompressedSize);
         m.modifyTime = ConvertHeaderTime(m.dosModifyTime, clampTime).local;
     }
     size_t nameAt = h[FirstHeaderSize];

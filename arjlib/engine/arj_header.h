@@ -1,12 +1,13 @@
 #pragma once
 // Byte layout of ARJ headers and the current-member state that reading a
 // header produces. Every multi-byte field is little-endian and read through
-// the helpers below, never by casting a struct onto the header bytes.
+// the helpers of frame/byte_order.h, never by casting a struct onto the header bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/member_view.h"
+#include "frame/byte_order.h"
 
 namespace kelt {
 
@@ -53,22 +54,6 @@ static_assert(CompressedSize == Time + 4 && OriginalSize == CompressedSize + 4 &
 static_assert(AccessTime == ExtFilePos + 4 && CreateTime == AccessTime + 4 && ExtendedPart == CreateTime + 4);
 static_assert(ExtendedPart < kHeaderBufferSize);
 }  // namespace arjhdr
-
-inline uint16_t GetLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t GetLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutLe16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline void PutLe64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-inline uint64_t GetLe64(const uint8_t* p) { return uint64_t(GetLe32(p)) | uint64_t(GetLe32(p + 4)) << 32; }
 
 // Host OS numbers.
 constexpr int HOST_MSDOS = 0;

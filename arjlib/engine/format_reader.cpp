@@ -26,13 +26,13 @@ FormatReader::FormatReader(ArchiveStream& archive, bool clampTime)
 uint16_t FormatReader::fget_word(ArchiveStream& s) {
     uint8_t b[2];
     if (s.Read(b, 2) != 2) Fatal(ERROR_CANNOT_READ, "fget_word");
-    return GetLe16(b);
+    return GetLE16(b);
 }
 
 uint32_t FormatReader::fget_longword(ArchiveStream& s) {
     uint8_t b[4];
     if (s.Read(b, 4) != 4) Fatal(ERROR_CANNOT_READ, "fget_longword");
-    return GetLe32(b);
+    return GetLE32(b);
 }
 
 void FormatReader::fread_crc(ArchiveStream& s, uint8_t* buffer, size_t count) {
@@ -150,7 +150,7 @@ bool FormatReader::read_header(bool mainHeader) {
         Fatal(mainHeader ? ERROR_FILE_STYLE : ERROR_INVALID_END_MARK, text);
     }
     uint8_t frame[8];
-    PutLe16(frame, kIndexHeaderId);
+    PutLE16(frame, kIndexHeaderId);
     IndexWrite(frame, 2);
 
     uint16_t size = fget_word(s);
@@ -159,7 +159,7 @@ bool FormatReader::read_header(bool mainHeader) {
         return false;
     }
     if (size > kMaxBasicHeaderSize) Fatal(ERROR_HDR_INVALID_SIZE, "read_header");
-    PutLe16(frame, size);
+    PutLE16(frame, size);
     IndexWrite(frame, 2);
 
     std::memset(header_, 0, sizeof header_);
@@ -169,7 +169,7 @@ bool FormatReader::read_header(bool mainHeader) {
     if (Crc32Final(crc_) != stored) Fatal(ERROR_HEADER_CRC, "read_header");
     headerSize_ = size;
     IndexWrite(header_, size);
-    PutLe32(frame, stored);
+    PutLE32(frame, stored);
     IndexWrite(frame, 4);
 
     if (mainHeader)
@@ -180,7 +180,7 @@ bool FormatReader::read_header(bool mainHeader) {
     // Extended headers are passed over.
     for (uint16_t ext = fget_word(s); ext != 0; ext = fget_word(s))
         SeekOrFail(s, int64_t(ext) + 4, ArchiveStream::Current, "read_header");
-    PutLe16(frame, 0);
+    PutLE16(frame, 0);
     IndexWrite(frame, 2);
 
     if (!mainHeader) {
@@ -190,7 +190,7 @@ bool FormatReader::read_header(bool mainHeader) {
             member_.dataPosition = int64_t(uint64_t(lo) | uint64_t(hi) << 32);
         } else {
             member_.dataPosition = archive_.Tell();
-            PutLe64(frame, uint64_t(member_.dataPosition));
+            PutLE64(frame, uint64_t(member_.dataPosition));
             IndexWrite(frame, 8);
         }
     }

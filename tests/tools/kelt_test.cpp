@@ -401,17 +401,17 @@ TEST(KeltPaths, MachinePathsShownWithSlashes) {
 void MakeDosHost(std::vector<uint8_t>& a) {
     size_t pos = 0;
     bool main = true;
-    while (pos + 4 <= a.size() && GetLe16(&a[pos]) == kHeaderId) {
-        uint16_t size = GetLe16(&a[pos + 2]);
+    while (pos + 4 <= a.size() && GetLE16(&a[pos]) == kHeaderId) {
+        uint16_t size = GetLE16(&a[pos + 2]);
         if (size == 0) break;
         uint8_t* h = &a[pos + 4];
         h[3] = 0;
-        if (!main) PutLe16(&h[26], 0x20);
-        PutLe32(&h[size], Crc32(h, size));
+        if (!main) PutLE16(&h[26], 0x20);
+        PutLE32(&h[size], Crc32(h, size));
         size_t next = pos + 4 + size + 4;
-        while (GetLe16(&a[next]) != 0) next += 2 + GetLe16(&a[next]) + 4;
+        while (GetLE16(&a[next]) != 0) next += 2 + GetLE16(&a[next]) + 4;
         next += 2;
-        if (!main) next += GetLe32(&h[12]);
+        if (!main) next += GetLE32(&h[12]);
         main = false;
         pos = next;
     }

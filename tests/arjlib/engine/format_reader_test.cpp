@@ -326,8 +326,8 @@ TEST(HeaderIndex, WrittenIndexGivesTheSameMembersAndData) {
         ASSERT_FALSE(ix.abandoned);
         bool sfx = std::string(name) == "sfx20000.arj";
         EXPECT_EQ(std::string(ix.bytes.begin(), ix.bytes.begin() + 4) == "ISFX", sfx);
-        EXPECT_EQ(GetLe16(&ix.bytes[ix.bytes.size() - 4]), kIndexHeaderId);
-        EXPECT_EQ(GetLe16(&ix.bytes[ix.bytes.size() - 2]), 0);
+        EXPECT_EQ(GetLE16(&ix.bytes[ix.bytes.size() - 4]), kIndexHeaderId);
+        EXPECT_EQ(GetLE16(&ix.bytes[ix.bytes.size() - 2]), 0);
 
         Walk direct = ReadAll(image);
         MemoryArchiveStream s(image.data(), image.size());

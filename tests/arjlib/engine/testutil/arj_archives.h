@@ -98,10 +98,10 @@ struct ArchiveBuilder {
         h[4] = uint8_t(flags);
         h[5] = uint8_t(method);
         h[6] = uint8_t(type);
-        PutLe32(&h[8], dosTime);
-        PutLe32(&h[12], comp);
-        PutLe32(&h[16], orig);
-        PutLe32(&h[20], crc);
+        PutLE32(&h[8], dosTime);
+        PutLE32(&h[12], comp);
+        PutLE32(&h[16], orig);
+        PutLE32(&h[20], crc);
         h.insert(h.end(), name.begin(), name.end());
         h.push_back(0);
         h.insert(h.end(), comment.begin(), comment.end());
