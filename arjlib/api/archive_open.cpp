@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "Kelt32J.h"
+
 #include "engine/enumerate.h"
 #include "engine/header_index.h"
 #include "frame/alloc.h"
@@ -95,7 +97,7 @@ ArchiveHandle* OpenArchiveHandle(HWND window, const char* name, uint32_t mode, c
     }
     h->owner = window;
     h->mode = mode;
-    h->useIndex = CurrentSettings().CauseIndexUse == 1 || ((mode & 0x10000000) && !(mode & 0x20000000));
+    h->useIndex = CurrentSettings().CauseIndexUse == 1 || ((mode & KELT_OPEN_USE_INDEX) && !(mode & KELT_OPEN_NO_INDEX));
     h->walk = std::make_unique<ArchiveWalk>();
 
     int rc = frame.run([&] {

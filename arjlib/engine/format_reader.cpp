@@ -41,7 +41,8 @@ void FormatReader::fread_crc(ArchiveStream& s, uint8_t* buffer, size_t count) {
 }
 
 int64_t FormatReader::find_headersub(ArchiveStream& s, uint8_t* buffer, bool indexMode) {
-    const uint8_t second = indexMode ? 0xFA : 0xEA;
+    const uint16_t id = indexMode ? kIndexHeaderId : kHeaderId;
+    const uint8_t first = static_cast<uint8_t>(id), second = static_cast<uint8_t>(id >> 8);
     int64_t pos = s.Tell();
     if (pos < 0) pos = 0;
     int64_t limit = s.Length() - 2;
@@ -53,7 +54,7 @@ int64_t FormatReader::find_headersub(ArchiveStream& s, uint8_t* buffer, bool ind
         if (int64_t(n) > limit - pos + 1) n = size_t(limit - pos + 1);
         if (s.Read(scan, n) != int64_t(n)) Fatal(ERROR_CANNOT_READ, "find_headersub");
         for (size_t k = 0; k + 1 < n; ++k) {
-            if (scan[k] != 0x60 || scan[k + 1] != second) continue;
+            if (scan[k] != first || scan[k + 1] != second) continue;
             int64_t candidate = pos + int64_t(k);
             if (candidate >= limit) break;
             SeekOrFail(s, candidate + 2, ArchiveStream::Begin, "find_headersub");

@@ -46,7 +46,7 @@ public:
     // Searches `stream` from its position for the first header whose CRC
     // matches, below min(length - 2, 50000). The basic header lands in
     // `buffer` (kHeaderBufferSize bytes). Returns its position (the stream is
-    // left there) or -1. `indexMode` looks for header copies (0x60 0xFA).
+    // left there) or -1. `indexMode` looks for header copies (kIndexHeaderId).
     int64_t find_headersub(ArchiveStream& stream, uint8_t* buffer, bool indexMode);
 
     // Finds the main header in the archive, validates the index against it

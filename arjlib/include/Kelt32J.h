@@ -123,6 +123,12 @@ typedef void* HARC;
 
 /* ---- Owner notifications ---------------------------------------------- */
 
+/* Open-mode bits of KeltOpenArchive for the header index file kept beside
+ * an archive: headers come from the index with USE_INDEX unless NO_INDEX is
+ * also set. */
+#define KELT_OPEN_USE_INDEX 0x10000000
+#define KELT_OPEN_NO_INDEX 0x20000000
+
 /* Notification codes (wParam of the registered message "wm_arcextract"). */
 #define KELT_NOTIFY_MEMBER_BEGIN 0
 #define KELT_NOTIFY_PROGRESS 1

@@ -11,9 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD MODE_USE_INDEX = 0x10000000;
-constexpr DWORD MODE_NO_INDEX = 0x20000000;
-
 // Open descriptors of this process that refer to `path`.
 int OpenDescriptorsOf(const fs::path& path) {
     int count = 0;
@@ -72,8 +69,8 @@ TEST_F(ArchiveIndex, ValidIndexIsReadInsteadOfTheArchive) {
         DWORD mode;
         const char* firstName;
     };
-    for (const Row& r : {Row{0, "First.txt"}, Row{MODE_USE_INDEX, "first.txt"},
-                         Row{MODE_USE_INDEX | MODE_NO_INDEX, "First.txt"}}) {
+    for (const Row& r : {Row{0, "First.txt"}, Row{KELT_OPEN_USE_INDEX, "first.txt"},
+                         Row{KELT_OPEN_USE_INDEX | KELT_OPEN_NO_INDEX, "First.txt"}}) {
         SCOPED_TRACE(r.mode);
         HARC harc = k.KeltOpenArchive(0, archive_.c_str(), r.mode);
         ASSERT_NE(harc, nullptr);
@@ -91,7 +88,7 @@ TEST_F(ArchiveIndex, IndexOfAnotherArchiveIsIgnored) {
     char out[4096];
     ASSERT_EQ(k.Kelt(0, ("l -hk- \"" + other.string() + "\"").c_str(), out, sizeof out), 0) << out;
     fs::copy_file(dir_ / "other.%rj", dir_ / "copy.%rj");
-    HARC harc = k.KeltOpenArchive(0, archive_.c_str(), MODE_USE_INDEX);
+    HARC harc = k.KeltOpenArchive(0, archive_.c_str(), KELT_OPEN_USE_INDEX);
     ASSERT_NE(harc, nullptr);
     EXPECT_EQ(Walk(k, harc), (std::vector<std::string>{"first.txt", "second.txt"}));
     EXPECT_EQ(k.KeltCloseArchive(harc), 0);
