@@ -97,12 +97,6 @@ std::string StripPatternRoot(std::string_view pattern, int fullPathMode) {
     return s;
 }
 
-int DaysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-    return kDays[month - 1];
-}
-
 }  // namespace
 
 std::vector<std::string> SplitText(std::string_view text) {
@@ -455,7 +449,7 @@ uint64_t ParseDateSwitch(std::string_view text, const TextSink& out, const std::
         report(1);
     }
     if (parsed > 2) {
-        int len = DaysInMonth(year, month);
+        int len = qor::platform::DaysInMonth(year, month);
         if (day < 1 || day > len) {
             day = day < 1 ? 1 : len;
             report(2);

@@ -10,25 +10,16 @@
 
 namespace kelt {
 
+using qor::platform::CivilTime;
 using qor::platform::DosDateTime;
 using qor::platform::FileTime;
-
-struct CivilTime {
-    int year = 1601, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-};
+using qor::platform::PackDos;    // second is halved
+using qor::platform::UnpackDos;  // second = 2 x the stored count
 
 constexpr uint64_t kFileTimeTicksPerSecond = 10000000ULL;
 
-// Gregorian calendar helpers.
-bool IsGregorianLeapYear(int year);
-int DaysInMonthGregorian(int year, int month);
-int64_t DaysFromCivil(int year, int month, int day);  // days since 1970-01-01
-
 FileTime CivilToFileTime(const CivilTime& t);
 CivilTime FileTimeToCivil(FileTime ft);
-
-DosDateTime PackDos(const CivilTime& t);   // second is halved
-CivilTime UnpackDos(DosDateTime dos);      // second = 2 x the stored count
 
 // FILETIME (taken as local time) to an MS-DOS stamp. The value must lie in
 // 1980-01-01 00:00:00 .. 2038-01-19 03:14:07; outside, it is clamped to the

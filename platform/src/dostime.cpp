@@ -21,36 +21,6 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return q;
 }
 
-bool IsLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int64_t year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = FloorDiv(y, 400);
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = FloorDiv(z, 146097);
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
-
 // Offset of local time from UTC, in seconds, at the UTC instant `t`.
 bool LocalOffsetAt(int64_t t, int64_t& offset) {
     time_t tt = static_cast<time_t>(t);
@@ -105,27 +75,69 @@ bool LocalToUtc(int64_t year, int month, int day, int hour, int minute, int seco
     return true;
 }
 
-bool DosFields(uint16_t date, uint16_t time, int& year, int& month, int& day, int& hour,
-               int& minute, int& second) {
-    second = (time & 0x1F) * 2;
-    minute = (time >> 5) & 0x3F;
-    hour = (time >> 11) & 0x1F;
-    day = date & 0x1F;
-    month = (date >> 5) & 0x0F;
-    year = 1980 + ((date >> 9) & 0x7F);
-    return second <= 58 && minute <= 59 && hour <= 23 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
+bool CheckedDosFields(uint16_t date, uint16_t time, CivilTime& t) {
+    t = UnpackDos((static_cast<uint32_t>(date) << 16) | time);
+    return t.second <= 58 && t.minute <= 59 && t.hour <= 23 && t.month >= 1 && t.month <= 12 &&
+           t.day >= 1 && t.day <= DaysInMonth(t.year, t.month);
 }
 
-bool PackDos(int64_t year, int month, int day, int hour, int minute, int second, uint16_t& date,
-             uint16_t& time) {
+// Packs a local time whose year lies in the stamp's range 1980..2107.
+bool PackInRange(int64_t year, int month, int day, int hour, int minute, int second, uint16_t& date,
+                 uint16_t& time) {
     if (year < 1980 || year > 2107) return false;
-    date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-    time = static_cast<uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+    DosDateTime dos = PackDos(CivilTime{static_cast<int>(year), month, day, hour, minute, second});
+    date = static_cast<uint16_t>(dos >> 16);
+    time = static_cast<uint16_t>(dos);
     return true;
 }
 
 }  // namespace
+
+bool IsLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int64_t year, int month) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = FloorDiv(y, 400);
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = FloorDiv(z, 146097);
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+DosDateTime PackDos(const CivilTime& t) {
+    const uint32_t date = static_cast<uint32_t>(((t.year - 1980) << 9) | (t.month << 5) | t.day);
+    const uint32_t time = static_cast<uint32_t>((t.hour << 11) | (t.minute << 5) | (t.second / 2));
+    return (date << 16) | (time & 0xFFFF);
+}
+
+CivilTime UnpackDos(DosDateTime dos) {
+    CivilTime t;
+    t.year = static_cast<int>((dos >> 25) & 0x7F) + 1980;
+    t.month = static_cast<int>((dos >> 21) & 0x0F);
+    t.day = static_cast<int>((dos >> 16) & 0x1F);
+    t.hour = static_cast<int>((dos >> 11) & 0x1F);
+    t.minute = static_cast<int>((dos >> 5) & 0x3F);
+    t.second = static_cast<int>(dos & 0x1F) * 2;
+    return t;
+}
 
 FileTime UnixToFileTime(int64_t seconds, uint32_t nanoseconds) {
     return static_cast<FileTime>(seconds * kTicksPerSecond + nanoseconds / 100 +
@@ -138,11 +150,9 @@ int64_t FileTimeToUnix(FileTime ft) {
 }
 
 bool DosDateTimeToUnix(DosDateTime dos, int64_t& out) {
-    int year, month, day, hour, minute, second;
-    if (!DosFields(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos), year, month, day,
-                   hour, minute, second))
-        return false;
-    return LocalToUtc(year, month, day, hour, minute, second, out);
+    CivilTime t;
+    if (!CheckedDosFields(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos), t)) return false;
+    return LocalToUtc(t.year, t.month, t.day, t.hour, t.minute, t.second, out);
 }
 
 bool UnixToDosDateTime(int64_t seconds, DosDateTime& out) {
@@ -156,8 +166,8 @@ bool UnixToDosDateTime(int64_t seconds, DosDateTime& out) {
         if (localtime_r(&tt, &tmv) == nullptr) return false;
     }
     uint16_t date, time;
-    if (!PackDos(tmv.tm_year + 1900LL, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min,
-                 tmv.tm_sec > 58 ? 58 : tmv.tm_sec, date, time))
+    if (!PackInRange(tmv.tm_year + 1900LL, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min,
+                     tmv.tm_sec > 58 ? 58 : tmv.tm_sec, date, time))
         return false;
     out = (static_cast<uint32_t>(date) << 16) | time;
     return true;
@@ -228,13 +238,13 @@ bool FileTimeToDosDateTime(FileTime local, uint16_t& date, uint16_t& time) {
         // minutes, hours, days, months and years.
         if (!FileTimeToSystemTime(UnixToFileTime(FileTimeToUnix(local) + 1), st)) return false;
     }
-    return PackDos(st.year, st.month, st.day, st.hour, st.minute, st.second, date, time);
+    return PackInRange(st.year, st.month, st.day, st.hour, st.minute, st.second, date, time);
 }
 
 bool DosDateTimeToFileTime(uint16_t date, uint16_t time, FileTime& local) {
-    int year, month, day, hour, minute, second;
-    if (!DosFields(date, time, year, month, day, hour, minute, second)) return false;
-    SystemTime st{year, month, 0, day, hour, minute, second, 0};
+    CivilTime t;
+    if (!CheckedDosFields(date, time, t)) return false;
+    SystemTime st{t.year, t.month, 0, t.day, t.hour, t.minute, t.second, 0};
     return SystemTimeToFileTime(st, local);
 }
 

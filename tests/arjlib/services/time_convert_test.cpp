@@ -85,6 +85,10 @@ TEST(TimeConvert, DosFieldsOutOfRangeAreClampedOnlyWithClampTime) {
 TEST(TimeConvert, DosToUnixSecondsTakesFieldsAsTheyStand) {
     EXPECT_EQ(DosToUnixSeconds(Dos(1980, 1, 1, 0, 0, 0)), 315532800u);
     EXPECT_EQ(DosToUnixSeconds(Dos(2000, 3, 1, 12, 30, 58)), 951913858u);
+    // Months 13 to 15 of 2000 count on into 2001: January, February, March.
+    EXPECT_EQ(DosToUnixSeconds(0x29A10000), 978307200u);
+    EXPECT_EQ(DosToUnixSeconds(0x29C10000), 980985600u);
+    EXPECT_EQ(DosToUnixSeconds(0x29E10000), 983404800u);
 }
 
 TEST(TimeConvert, OutputTimeRange) {

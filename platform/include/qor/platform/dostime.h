@@ -15,6 +15,24 @@ constexpr FileTime kFileTimeUnixEpoch = 116444736000000000ULL;
 // month 21-24, year - 1980 25-31).
 using DosDateTime = uint32_t;
 
+// A date and time to the second, as an MS-DOS stamp holds it.
+struct CivilTime {
+    int year = 1601, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// The proleptic Gregorian calendar.
+bool IsLeapYear(int64_t year);
+int DaysInMonth(int64_t year, int month);  // month 1..12
+// Days since 1970-01-01 of a date, and the date of such a day count.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
+void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
+
+// The fields of a stamp into the packed form (second halved, fields taken
+// as they are: the caller checks them), and back as they stand (second =
+// 2 x the stored count, nothing checked).
+DosDateTime PackDos(const CivilTime& t);
+CivilTime UnpackDos(DosDateTime dos);
+
 struct SystemTime {            // broken-down time, as SYSTEMTIME
     int year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
