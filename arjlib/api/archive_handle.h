@@ -39,7 +39,7 @@ constexpr size_t kOpenWorkBufferSize = 3242;
 
 // The current member, as the member getters report it.
 struct HandleMember {
-    MemberRecordBytes record{};
+    KeltMemberRecord record{};
     uint32_t accessSeconds = 0;  // MS-DOS stamps as seconds since 1970,
     uint32_t createSeconds = 0;  // no time-zone shift
     uint32_t writeSeconds = 0;

@@ -16,7 +16,7 @@ int CloseArchiveHandle(void* handle);
 
 // KeltFindFirst / KeltFindNext: 0 found, -1 no (more) member, or an error
 // code. `record` (may be null) receives the member record after 0 or -1.
-int FindFirstMember(void* handle, const char* patterns, MemberRecordBytes* record, bool wide);
-int FindNextMember(void* handle, MemberRecordBytes* record, bool wide);
+int FindFirstMember(void* handle, const char* patterns, KeltMemberRecord* record, bool wide);
+int FindNextMember(void* handle, KeltMemberRecord* record, bool wide);
 
 }  // namespace kelt

@@ -105,7 +105,7 @@ void RegisterFindPatterns(ArchiveHandle& h, const char* patterns) {
     for (const std::string& w : words) regfpat(h.findList, w);
 }
 
-int Search(void* handle, bool first, const char* patterns, MemberRecordBytes* record, bool wide) {
+int Search(void* handle, bool first, const char* patterns, KeltMemberRecord* record, bool wide) {
     LibraryState& s = State();
     if (RefuseWhileInCall()) return ERROR_ALREADY_RUNNING;
     ArchiveHandle* h = OpenHandle();
@@ -145,11 +145,11 @@ int Search(void* handle, bool first, const char* patterns, MemberRecordBytes* re
 
 }  // namespace
 
-int FindFirstMember(void* handle, const char* patterns, MemberRecordBytes* record, bool wide) {
+int FindFirstMember(void* handle, const char* patterns, KeltMemberRecord* record, bool wide) {
     return Search(handle, true, patterns, record, wide);
 }
 
-int FindNextMember(void* handle, MemberRecordBytes* record, bool wide) {
+int FindNextMember(void* handle, KeltMemberRecord* record, bool wide) {
     return Search(handle, false, nullptr, record, wide);
 }
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-using kelt::MemberRecordBytes;
-using kelt::MemberRecordWideBytes;
-
-static_assert(sizeof(KeltMemberRecord) == sizeof(MemberRecordBytes));
-static_assert(sizeof(KeltMemberRecordW) == sizeof(MemberRecordWideBytes));
-
 HARC Open(HWND hwnd, const char* name, DWORD mode, const char* options, bool withOptions, bool wide) {
     return kelt::OpenArchiveHandle(hwnd, name, mode, options, withOptions, wide);
 }
@@ -22,7 +16,7 @@ HARC Open(HWND hwnd, const char* name, DWORD mode, const char* options, bool wit
 // The narrow search fills a record of its own; the caller's record gets
 // its bytes (after 0 or -1).
 int FindNarrow(HARC harc, bool first, const char* patterns, KeltMemberRecord* out) {
-    MemberRecordBytes record{};
+    KeltMemberRecord record{};
     int rc = first ? kelt::FindFirstMember(harc, patterns, out ? &record : nullptr, false)
                    : kelt::FindNextMember(harc, out ? &record : nullptr, false);
     if (out && (rc == 0 || rc == -1)) std::memcpy(out, &record, sizeof record);
@@ -32,11 +26,11 @@ int FindNarrow(HARC harc, bool first, const char* patterns, KeltMemberRecord* ou
 // The wide search converts into the caller's record only when a member was
 // found.
 int FindWide(HARC harc, bool first, const char* patterns, KeltMemberRecordW* out) {
-    MemberRecordBytes record{};
+    KeltMemberRecord record{};
     int rc = first ? kelt::FindFirstMember(harc, patterns, &record, true)
                    : kelt::FindNextMember(harc, &record, true);
     if (out && rc == 0) {
-        MemberRecordWideBytes wide{};
+        KeltMemberRecordW wide{};
         kelt::WidenMemberRecord(record, wide);
         std::memcpy(out, &wide, sizeof wide);
     }

@@ -62,12 +62,12 @@ int CopyWide(HARC harc, PhaseNeed need, std::string_view (*get)(const ArchiveHan
 
 std::string_view ArcPath(const ArchiveHandle& h) { return h.archivePath; }
 std::string_view MemberName(const ArchiveHandle& h) {
-    const char* n = h.current.record.fileName;
-    return {n, strnlen(n, sizeof h.current.record.fileName)};
+    const char* n = h.current.record.szFileName;
+    return {n, strnlen(n, sizeof h.current.record.szFileName)};
 }
 std::string_view ModeText(const ArchiveHandle& h) {
-    const char* m = h.current.record.mode;
-    return {m, strnlen(m, sizeof h.current.record.mode)};
+    const char* m = h.current.record.szMode;
+    return {m, strnlen(m, sizeof h.current.record.szMode)};
 }
 
 int GetMethodNarrow(HARC harc, char* buffer, int size) {
@@ -76,7 +76,7 @@ int GetMethodNarrow(HARC harc, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
     // The method digit and a NUL; a one-byte buffer gets only the NUL.
     if (size >= 2) {
-        buffer[0] = h->current.record.mode[3];
+        buffer[0] = h->current.record.szMode[3];
         buffer[1] = '\0';
     } else {
         buffer[0] = '\0';

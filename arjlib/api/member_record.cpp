@@ -1,6 +1,8 @@
 #include "api/member_record.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <optional>
 
@@ -17,6 +19,13 @@ void putWide(uint8_t* out, size_t units, std::u16string_view text) {
     std::memset(out, 0, units * 2);
     size_t n = std::min(text.size(), units - 1);
     for (size_t i = 0; i < n; ++i) PutLE16(out + 2 * i, static_cast<uint16_t>(text[i]));
+}
+
+// The bytes of a record's field at `offset` (a field of the packed struct is
+// not addressed through a typed pointer).
+uint8_t* FieldAt(void* record, size_t offset) { return static_cast<uint8_t*>(record) + offset; }
+const uint8_t* FieldAt(const void* record, size_t offset) {
+    return static_cast<const uint8_t*>(record) + offset;
 }
 
 }  // namespace
@@ -43,42 +52,49 @@ std::array<char, 8> ModeText(const MemberFields& f) {
             f.garbled ? 'G' : ' ', f.continuesNext ? 'V' : ' ', f.continuedPrev ? 'X' : ' ', 0};
 }
 
-void EncodeMemberRecord(const MemberFields& f, MemberRecordBytes& out) {
+void EncodeMemberRecord(const MemberFields& f, KeltMemberRecord& out) {
     std::memset(&out, 0, sizeof out);
-    PutLE32(out.originalSize, f.originalSize);
-    PutLE32(out.compressedSize, f.compressedSize);
-    PutLE32(out.crc, f.crc);
-    PutLE32(out.flag, 0);
-    PutLE32(out.osType, f.osType);
-    PutLE16(out.ratio, f.ratio);
-    PutLE16(out.date, f.date);
-    PutLE16(out.time, f.time);
-    size_t n = std::min(f.name.size(), sizeof out.fileName - 1);
-    std::memcpy(out.fileName, f.name.data(), n);
+    PutLE32(FieldAt(&out, offsetof(KeltMemberRecord, dwOriginalSize)), f.originalSize);
+    PutLE32(FieldAt(&out, offsetof(KeltMemberRecord, dwCompressedSize)), f.compressedSize);
+    PutLE32(FieldAt(&out, offsetof(KeltMemberRecord, dwCRC)), f.crc);
+    PutLE32(FieldAt(&out, offsetof(KeltMemberRecord, uFlag)), 0);
+    PutLE32(FieldAt(&out, offsetof(KeltMemberRecord, uOSType)), f.osType);
+    PutLE16(FieldAt(&out, offsetof(KeltMemberRecord, wRatio)), f.ratio);
+    PutLE16(FieldAt(&out, offsetof(KeltMemberRecord, wDate)), f.date);
+    PutLE16(FieldAt(&out, offsetof(KeltMemberRecord, wTime)), f.time);
+    size_t n = std::min(f.name.size(), sizeof out.szFileName - 1);
+    std::memcpy(out.szFileName, f.name.data(), n);
     std::string attr = AttributeText(f.attributes);
-    std::memcpy(out.attribute, attr.data(), std::min(attr.size(), sizeof out.attribute - 1));
+    std::memcpy(out.szAttribute, attr.data(), std::min(attr.size(), sizeof out.szAttribute - 1));
     auto mode = ModeText(f);
-    std::memcpy(out.mode, mode.data(), mode.size());
+    std::memcpy(out.szMode, mode.data(), mode.size());
 }
 
-void WidenMemberRecord(const MemberRecordBytes& narrow, MemberRecordWideBytes& out) {
-    std::memcpy(out.head, &narrow, sizeof out.head);
+void WidenMemberRecord(const KeltMemberRecord& narrow, KeltMemberRecordW& out) {
+    std::memcpy(&out, &narrow, kMemberRecordHeadSize);
     auto text = [](const char* s, size_t cap) {
         return std::string_view(s, strnlen(s, cap));
     };
-    putWide(out.fileName, sizeof out.fileName / 2,
-            RecordTextToWide(text(narrow.fileName, sizeof narrow.fileName)));
-    putWide(out.attribute, sizeof out.attribute / 2,
-            RecordTextToWide(text(narrow.attribute, sizeof narrow.attribute)));
-    putWide(out.mode, sizeof out.mode / 2, RecordTextToWide(text(narrow.mode, sizeof narrow.mode)));
+    putWide(FieldAt(&out, offsetof(KeltMemberRecordW, szFileName)), std::size(out.szFileName),
+            RecordTextToWide(text(narrow.szFileName, sizeof narrow.szFileName)));
+    putWide(FieldAt(&out, offsetof(KeltMemberRecordW, szAttribute)), std::size(out.szAttribute),
+            RecordTextToWide(text(narrow.szAttribute, sizeof narrow.szAttribute)));
+    putWide(FieldAt(&out, offsetof(KeltMemberRecordW, szMode)), std::size(out.szMode),
+            RecordTextToWide(text(narrow.szMode, sizeof narrow.szMode)));
 }
 
-uint32_t RecordOriginalSize(const MemberRecordBytes& r) { return GetLE32(r.originalSize); }
-uint32_t RecordCompressedSize(const MemberRecordBytes& r) { return GetLE32(r.compressedSize); }
-uint32_t RecordCrc(const MemberRecordBytes& r) { return GetLE32(r.crc); }
-uint32_t RecordOsType(const MemberRecordBytes& r) { return GetLE32(r.osType); }
-uint16_t RecordRatio(const MemberRecordBytes& r) { return GetLE16(r.ratio); }
-uint16_t RecordDate(const MemberRecordBytes& r) { return GetLE16(r.date); }
-uint16_t RecordTime(const MemberRecordBytes& r) { return GetLE16(r.time); }
+uint32_t RecordOriginalSize(const KeltMemberRecord& r) {
+    return GetLE32(FieldAt(&r, offsetof(KeltMemberRecord, dwOriginalSize)));
+}
+uint32_t RecordCompressedSize(const KeltMemberRecord& r) {
+    return GetLE32(FieldAt(&r, offsetof(KeltMemberRecord, dwCompressedSize)));
+}
+uint32_t RecordCrc(const KeltMemberRecord& r) { return GetLE32(FieldAt(&r, offsetof(KeltMemberRecord, dwCRC))); }
+uint32_t RecordOsType(const KeltMemberRecord& r) {
+    return GetLE32(FieldAt(&r, offsetof(KeltMemberRecord, uOSType)));
+}
+uint16_t RecordRatio(const KeltMemberRecord& r) { return GetLE16(FieldAt(&r, offsetof(KeltMemberRecord, wRatio))); }
+uint16_t RecordDate(const KeltMemberRecord& r) { return GetLE16(FieldAt(&r, offsetof(KeltMemberRecord, wDate))); }
+uint16_t RecordTime(const KeltMemberRecord& r) { return GetLE16(FieldAt(&r, offsetof(KeltMemberRecord, wTime))); }
 
 }  // namespace kelt
