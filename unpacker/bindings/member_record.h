@@ -1,27 +1,27 @@
 #pragma once
 // The 558-byte member record that FindFirst of a common-archiver library
-// fills. The unpacker reads the stored file name and, for ARJ members, the
-// host's OS type and the mode text; only the places of these are fixed here.
+// fills, as the public header of the family's ARJ library defines it. The
+// unpacker reads the stored file name and, for ARJ members, the host's OS
+// type and the mode text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "Kelt32J.h"
+
 namespace qor::bindings {
 
 struct MemberRecordLayout {
-    static constexpr std::size_t kSize = 558;
-    static constexpr std::size_t kOsTypeOffset = 16;  // 32-bit, little-endian
-    static constexpr std::size_t kFileNameOffset = 26;
-    static constexpr std::size_t kFileNameSize = 513;
+    static constexpr std::size_t kSize = sizeof(KeltMemberRecord);
+    static constexpr std::size_t kOsTypeOffset = offsetof(KeltMemberRecord, uOSType);  // 32-bit, little-endian
+    static constexpr std::size_t kFileNameOffset = offsetof(KeltMemberRecord, szFileName);
+    static constexpr std::size_t kFileNameSize = sizeof(KeltMemberRecord::szFileName);
     // Seven letters and a NUL; the sixth is 'V' when the member continues on
     // the next volume of a set.
-    static constexpr std::size_t kModeOffset = 550;
+    static constexpr std::size_t kModeOffset = offsetof(KeltMemberRecord, szMode);
     static constexpr std::size_t kModeNextVolume = 5;
 };
-static_assert(MemberRecordLayout::kFileNameOffset + MemberRecordLayout::kFileNameSize <=
-              MemberRecordLayout::kModeOffset);
-static_assert(MemberRecordLayout::kModeOffset + 8 == MemberRecordLayout::kSize);
 
 // A 32-bit little-endian field of a record the library filled.
 inline uint32_t ReadLe32(const uint8_t* p) {

@@ -7,21 +7,21 @@
 #include <functional>
 #include <string>
 
+#include "Kelt32J.h"
+
 #include "bindings/archiver_binding.h"
 
 namespace qor::bindings {
 
-// The enumeration record of the narrow callback (1086 bytes): the places of
-// the two fields read here.
+// The enumeration record of the narrow callback (the public header's
+// KeltMemberInfo): the places of the two fields read here.
 struct MemberInfoLayout {
-    static constexpr std::size_t kSize = 1086;
-    static constexpr std::size_t kOperationOffset = 4;      // 32-bit
-    static constexpr std::size_t kDestinationOffset = 570;  // NUL-terminated
-    static constexpr std::size_t kDestinationSize = 516;
-    static constexpr uint32_t kOperationExtract = 5;
+    static constexpr std::size_t kSize = sizeof(KeltMemberInfo);
+    static constexpr std::size_t kOperationOffset = offsetof(KeltMemberInfo, uCommand);  // 32-bit
+    static constexpr std::size_t kDestinationOffset = offsetof(KeltMemberInfo, szAddFileName);  // NUL-terminated
+    static constexpr std::size_t kDestinationSize = sizeof(KeltMemberInfo::szAddFileName);
+    static constexpr uint32_t kOperationExtract = KELT_ENUM_OP_EXTRACT;
 };
-static_assert(MemberInfoLayout::kDestinationOffset + MemberInfoLayout::kDestinationSize ==
-              MemberInfoLayout::kSize);
 
 class OutputPathWatch {
 public:
