@@ -15,17 +15,23 @@
 #include <string>
 #include <string_view>
 
+#include "Kelt32J.h"
 #include "frame/member_text.h"
 #include "frame/state.h"
 
 namespace kelt {
 
 // ---- Byte layouts -------------------------------------------------------
-// Offsets in bytes; NO_FIELD marks a field that a kind does not have. Names
-// hold at most 513 characters and are padded to 516 (bytes or UTF-16 units).
+// The records are the public header's packed structs; the tables below give
+// the places of their fields in bytes, taken from those structs, so that the
+// filling code can serve every kind with one routine. NO_FIELD marks a field
+// that a kind does not have. Names hold at most 513 characters and are
+// padded to 516 (bytes or UTF-16 units).
 constexpr uint32_t NO_FIELD = 0xFFFFFFFFu;
 constexpr uint32_t NAME_FIELD_CHARS = 516;
 constexpr uint32_t NAME_MAX_CHARS = 513;
+
+#define RECORD_FIELD(record, field) static_cast<uint32_t>(offsetof(record, field))
 
 // The core shared by every notification record (narrow or wide), as seen
 // from the core's own start.
@@ -33,12 +39,16 @@ struct NotifyCoreLayout {
     uint32_t size, fileSize, written, source, destination;
     bool wide;
 };
-constexpr NotifyCoreLayout NotifyBasic{1040, 0, 4, 8, 524, false};
-constexpr NotifyCoreLayout NotifyBasicW{2072, 0, 4, 8, 1040, true};
-static_assert(NotifyBasic.source + NAME_FIELD_CHARS == NotifyBasic.destination);
-static_assert(NotifyBasic.destination + NAME_FIELD_CHARS == NotifyBasic.size);
-static_assert(NotifyBasicW.source + 2 * NAME_FIELD_CHARS == NotifyBasicW.destination);
-static_assert(NotifyBasicW.destination + 2 * NAME_FIELD_CHARS == NotifyBasicW.size);
+#define CORE_LAYOUT(record, wide)                                                                       \
+    NotifyCoreLayout {                                                                                  \
+        sizeof(record), RECORD_FIELD(record, dwFileSize), RECORD_FIELD(record, dwWriteSize),            \
+            RECORD_FIELD(record, szSourceFileName), RECORD_FIELD(record, szDestFileName), wide          \
+    }
+constexpr NotifyCoreLayout NotifyBasic = CORE_LAYOUT(KeltNotifyBasic, false);
+constexpr NotifyCoreLayout NotifyBasicW = CORE_LAYOUT(KeltNotifyBasicW, true);
+#undef CORE_LAYOUT
+static_assert(sizeof(KeltNotifyBasic::szSourceFileName) == NAME_FIELD_CHARS);
+static_assert(sizeof(KeltNotifyBasicW::szSourceFileName) == 2 * NAME_FIELD_CHARS);
 
 // A whole notification record: where its core starts and where its own
 // fields lie (absolute offsets). Sizes: 32-bit sizes unless sizes64.
@@ -50,40 +60,34 @@ struct NotifyLayout {
     uint32_t compressedSize, crc, osType, ratio, date, time, attributeText, methodText;
     uint32_t originalSize, written, attributes, createTime, accessTime, writeTime, sourceCopy, destinationCopy;
 };
-constexpr NotifyLayout NotifyInfoEx{
-    NOTIFY_KIND_EX, 0, NotifyBasic, false,
-    1040, 1044, 1048, 1052, 1054, 1056, 1058, 1066,
-    NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD};
-constexpr NotifyLayout NotifyInfoExW{
-    NOTIFY_KIND_EX_W, 0, NotifyBasicW, false,
-    2072, 2076, 2080, 2084, 2086, 2088, 2090, 2106,
-    NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD};
-constexpr NotifyLayout NotifyInfo64{
-    NOTIFY_KIND_64, 4, NotifyBasic, false,
-    1048, 1060, 1064, 1068, NO_FIELD, NO_FIELD, NO_FIELD, 1094,
-    1044, 1052, 1056, 1070, 1078, 1086, 1102, 1618};
-constexpr NotifyLayout NotifyInfo64L{
-    NOTIFY_KIND_64L, 4, NotifyBasic, true,
-    1052, 1072, 1076, 1080, NO_FIELD, NO_FIELD, NO_FIELD, 1106,
-    1044, 1060, 1068, 1082, 1090, 1098, 1114, 1630};
-
-static_assert(NotifyInfoEx.compressedSize == NotifyBasic.size);
-static_assert(NotifyInfoEx.methodText + 8 == NotifyInfoEx.kind);
-static_assert(NotifyInfoEx.attributeText + 8 == NotifyInfoEx.methodText);
-static_assert(NotifyInfoExW.compressedSize == NotifyBasicW.size);
-static_assert(NotifyInfoExW.attributeText + 16 == NotifyInfoExW.methodText);
-static_assert(NotifyInfoExW.methodText + 16 == NotifyInfoExW.kind);
-static_assert(NotifyInfo64.core + NotifyBasic.size == NotifyInfo64.originalSize);
-static_assert(NotifyInfo64.ratio + 2 == NotifyInfo64.createTime);
-static_assert(NotifyInfo64.methodText + 8 == NotifyInfo64.sourceCopy);
-static_assert(NotifyInfo64.sourceCopy + NAME_FIELD_CHARS == NotifyInfo64.destinationCopy);
-static_assert(NotifyInfo64.destinationCopy + NAME_FIELD_CHARS == NotifyInfo64.kind);
-static_assert(NotifyInfo64L.core + NotifyBasic.size == NotifyInfo64L.originalSize);
-static_assert(NotifyInfo64L.originalSize + 8 == NotifyInfo64L.compressedSize);
-static_assert(NotifyInfo64L.compressedSize + 8 == NotifyInfo64L.written);
-static_assert(NotifyInfo64L.ratio + 2 == NotifyInfo64L.createTime);
-static_assert(NotifyInfo64L.methodText + 8 == NotifyInfo64L.sourceCopy);
-static_assert(NotifyInfo64L.destinationCopy + NAME_FIELD_CHARS == NotifyInfo64L.kind);
+#define NOTIFY_EX_LAYOUT(record, kind, basic)                                                           \
+    NotifyLayout {                                                                                      \
+        kind, RECORD_FIELD(record, core), basic, false, RECORD_FIELD(record, dwCompressedSize),         \
+            RECORD_FIELD(record, dwCRC), RECORD_FIELD(record, uOSType), RECORD_FIELD(record, wRatio),   \
+            RECORD_FIELD(record, wDate), RECORD_FIELD(record, wTime), RECORD_FIELD(record, szAttribute), \
+            RECORD_FIELD(record, szMode), NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD, NO_FIELD,             \
+            NO_FIELD, NO_FIELD, NO_FIELD                                                                \
+    }
+#define NOTIFY_64_LAYOUT(record, kind, sizes64, originalSize, compressedSize, written)                  \
+    NotifyLayout {                                                                                      \
+        kind, RECORD_FIELD(record, core), NotifyBasic, sizes64, RECORD_FIELD(record, compressedSize),   \
+            RECORD_FIELD(record, dwCRC), RECORD_FIELD(record, uOSType), RECORD_FIELD(record, wRatio),   \
+            NO_FIELD, NO_FIELD, NO_FIELD, RECORD_FIELD(record, szMode),                                 \
+            RECORD_FIELD(record, originalSize), RECORD_FIELD(record, written),                          \
+            RECORD_FIELD(record, dwAttributes), RECORD_FIELD(record, ftCreateTime),                     \
+            RECORD_FIELD(record, ftAccessTime), RECORD_FIELD(record, ftWriteTime),                      \
+            RECORD_FIELD(record, szSourceFileName), RECORD_FIELD(record, szDestFileName)                \
+    }
+constexpr NotifyLayout NotifyInfoEx = NOTIFY_EX_LAYOUT(KeltNotifyInfoEx, NOTIFY_KIND_EX, NotifyBasic);
+constexpr NotifyLayout NotifyInfoExW = NOTIFY_EX_LAYOUT(KeltNotifyInfoExW, NOTIFY_KIND_EX_W, NotifyBasicW);
+constexpr NotifyLayout NotifyInfo64 =
+    NOTIFY_64_LAYOUT(KeltNotifyInfo64, NOTIFY_KIND_64, false, dwOriginalSize, dwCompressedSize, dwWriteSize);
+constexpr NotifyLayout NotifyInfo64L =
+    NOTIFY_64_LAYOUT(KeltNotifyInfo64L, NOTIFY_KIND_64L, true, llOriginalSize, llCompressedSize, llWriteSize);
+#undef NOTIFY_EX_LAYOUT
+#undef NOTIFY_64_LAYOUT
+static_assert(sizeof(KeltNotifyInfoEx) == NOTIFY_KIND_EX && sizeof(KeltNotifyInfoExW) == NOTIFY_KIND_EX_W);
+static_assert(sizeof(KeltNotifyInfo64) == NOTIFY_KIND_64 && sizeof(KeltNotifyInfo64L) == NOTIFY_KIND_64L);
 
 // Layout of a notification kind; nullptr for a kind that does not exist.
 const NotifyLayout* NotifyLayoutOf(uint32_t kind);
@@ -95,38 +99,44 @@ struct EnumLayout {
     uint32_t recordSize, operation, originalSize, compressedSize, attributes, crc, hostData, ratio;
     uint32_t createTime, accessTime, writeTime, name, destination;
 };
-constexpr EnumLayout MemberInfo{ENUM_KIND, false, false, 0, 4, 8, 12, 16, 20, 24, 28, 30, 38, 46, 54, 570};
-constexpr EnumLayout MemberInfo64{ENUM_KIND_64, false, true, 0, 4, 8, 16, 24, 28, 32, 36, 38, 46, 54, 62, 578};
-constexpr EnumLayout MemberInfoW{ENUM_KIND_W, true, false, 0, 4, 8, 12, 16, 20, 24, 28, 30, 38, 46, 54, 1086};
-constexpr EnumLayout MemberInfo64W{ENUM_KIND_64W, true, true, 0, 4, 8, 16, 24, 28, 32, 36, 38, 46, 54, 62, 1094};
-static_assert(MemberInfo.ratio + 2 == MemberInfo.createTime);
-static_assert(MemberInfo.writeTime + 8 == MemberInfo.name);
-static_assert(MemberInfo.name + NAME_FIELD_CHARS == MemberInfo.destination);
-static_assert(MemberInfo.destination + NAME_FIELD_CHARS == MemberInfo.kind);
-static_assert(MemberInfo64.compressedSize + 8 == MemberInfo64.attributes);
-static_assert(MemberInfo64.writeTime + 8 == MemberInfo64.name);
-static_assert(MemberInfo64.destination + NAME_FIELD_CHARS == MemberInfo64.kind);
-static_assert(MemberInfoW.name + 2 * NAME_FIELD_CHARS == MemberInfoW.destination);
-static_assert(MemberInfoW.destination + 2 * NAME_FIELD_CHARS == MemberInfoW.kind);
-static_assert(MemberInfo64W.name + 2 * NAME_FIELD_CHARS == MemberInfo64W.destination);
-static_assert(MemberInfo64W.destination + 2 * NAME_FIELD_CHARS == MemberInfo64W.kind);
+#define ENUM_LAYOUT(record, kind, wide, sizes64, originalSize, compressedSize)                          \
+    EnumLayout {                                                                                        \
+        kind, wide, sizes64, RECORD_FIELD(record, dwStructSize), RECORD_FIELD(record, uCommand),        \
+            RECORD_FIELD(record, originalSize), RECORD_FIELD(record, compressedSize),                   \
+            RECORD_FIELD(record, dwAttributes), RECORD_FIELD(record, dwCRC), RECORD_FIELD(record, uOSType), \
+            RECORD_FIELD(record, wRatio), RECORD_FIELD(record, ftCreateTime),                           \
+            RECORD_FIELD(record, ftAccessTime), RECORD_FIELD(record, ftWriteTime),                      \
+            RECORD_FIELD(record, szFileName), RECORD_FIELD(record, szAddFileName)                       \
+    }
+constexpr EnumLayout MemberInfo =
+    ENUM_LAYOUT(KeltMemberInfo, ENUM_KIND, false, false, dwOriginalSize, dwCompressedSize);
+constexpr EnumLayout MemberInfo64 =
+    ENUM_LAYOUT(KeltMemberInfo64, ENUM_KIND_64, false, true, llOriginalSize, llCompressedSize);
+constexpr EnumLayout MemberInfoW =
+    ENUM_LAYOUT(KeltMemberInfoW, ENUM_KIND_W, true, false, dwOriginalSize, dwCompressedSize);
+constexpr EnumLayout MemberInfo64W =
+    ENUM_LAYOUT(KeltMemberInfo64W, ENUM_KIND_64W, true, true, llOriginalSize, llCompressedSize);
+#undef ENUM_LAYOUT
+#undef RECORD_FIELD
+static_assert(sizeof(KeltMemberInfo) == ENUM_KIND && sizeof(KeltMemberInfo64) == ENUM_KIND_64);
+static_assert(sizeof(KeltMemberInfoW) == ENUM_KIND_W && sizeof(KeltMemberInfo64W) == ENUM_KIND_64W);
 
 const EnumLayout* EnumLayoutOf(uint32_t kind);
 
 // ---- What the engine reports ---------------------------------------------
 
 // Notification codes (wParam of the message).
-constexpr uint32_t NotifyMemberBeginCode = 0;
-constexpr uint32_t NotifyProgressCode = 1;
-constexpr uint32_t NotifyEndCode = 2;
-constexpr uint32_t NotifyArchiveBeginCode = 3;
-constexpr uint32_t NotifyMemberScanCode = 5;
+constexpr uint32_t NotifyMemberBeginCode = KELT_NOTIFY_MEMBER_BEGIN;
+constexpr uint32_t NotifyProgressCode = KELT_NOTIFY_PROGRESS;
+constexpr uint32_t NotifyEndCode = KELT_NOTIFY_END;
+constexpr uint32_t NotifyArchiveBeginCode = KELT_NOTIFY_ARCHIVE_BEGIN;
+constexpr uint32_t NotifyMemberScanCode = KELT_NOTIFY_MEMBER_SCAN;
 
 // Operation codes of the member-enumeration record.
-constexpr uint32_t ENUM_OP_LIST = 1;     // L, V
-constexpr uint32_t ENUM_OP_EXTRACT = 5;  // E, X
-constexpr uint32_t ENUM_OP_PRINT = 6;    // P
-constexpr uint32_t ENUM_OP_TEST = 7;     // T, I
+constexpr uint32_t ENUM_OP_LIST = KELT_ENUM_OP_LIST;     // L, V
+constexpr uint32_t ENUM_OP_EXTRACT = KELT_ENUM_OP_EXTRACT;  // E, X
+constexpr uint32_t ENUM_OP_PRINT = KELT_ENUM_OP_PRINT;    // P
+constexpr uint32_t ENUM_OP_TEST = KELT_ENUM_OP_TEST;     // T, I
 
 // A member as the records describe it. Names are ANSI (UTF-8).
 struct NotifyMember {

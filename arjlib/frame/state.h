@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Kelt32J.h"
 #include "frame/command_options.h"
 #include "frame/errors.h"
 #include "qor/platform/window.h"
@@ -20,16 +21,16 @@ using OwnerCallbackProc = int (*)(HWND window, uint32_t message, uint32_t code, 
 // Member-enumeration callback: nonzero processes the member, zero skips it.
 using EnumMembersProc = int (*)(void* record);
 
-// Size codes of the owner notification record.
-constexpr uint32_t NOTIFY_KIND_EX = 1074;
-constexpr uint32_t NOTIFY_KIND_EX_W = 2122;
-constexpr uint32_t NOTIFY_KIND_64 = 2134;
-constexpr uint32_t NOTIFY_KIND_64L = 2146;
+// Size codes of the owner notification record (the public header's).
+constexpr uint32_t NOTIFY_KIND_EX = KELT_NOTIFY_KIND_EX;
+constexpr uint32_t NOTIFY_KIND_EX_W = KELT_NOTIFY_KIND_EX_W;
+constexpr uint32_t NOTIFY_KIND_64 = KELT_NOTIFY_KIND_64;
+constexpr uint32_t NOTIFY_KIND_64L = KELT_NOTIFY_KIND_64L;
 // Size codes of the member-enumeration record.
-constexpr uint32_t ENUM_KIND = 1086;
-constexpr uint32_t ENUM_KIND_64 = 1094;
-constexpr uint32_t ENUM_KIND_W = 2118;
-constexpr uint32_t ENUM_KIND_64W = 2126;
+constexpr uint32_t ENUM_KIND = KELT_ENUM_KIND;
+constexpr uint32_t ENUM_KIND_64 = KELT_ENUM_KIND_64;
+constexpr uint32_t ENUM_KIND_W = KELT_ENUM_KIND_W;
+constexpr uint32_t ENUM_KIND_64W = KELT_ENUM_KIND_64W;
 
 constexpr int32_t PRIORITY_NONE = -100;
 constexpr int32_t SLEEP_UNIT_DEFAULT = 8;

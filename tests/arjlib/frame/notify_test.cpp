@@ -21,35 +21,48 @@
 namespace kelt {
 namespace {
 
-// The frame's layouts and the public header's records describe the same bytes.
-static_assert(offsetof(KeltNotifyInfoEx, dwCompressedSize) == NotifyInfoEx.compressedSize);
-static_assert(offsetof(KeltNotifyInfoEx, uOSType) == NotifyInfoEx.osType);
-static_assert(offsetof(KeltNotifyInfoEx, wTime) == NotifyInfoEx.time);
-static_assert(offsetof(KeltNotifyInfoEx, szMode) == NotifyInfoEx.methodText);
-static_assert(offsetof(KeltNotifyInfoExW, dwCRC) == NotifyInfoExW.crc);
-static_assert(offsetof(KeltNotifyInfoExW, wDate) == NotifyInfoExW.date);
-static_assert(offsetof(KeltNotifyInfoExW, szMode) == NotifyInfoExW.methodText);
-static_assert(offsetof(KeltNotifyInfoExW, core.szDestFileName) == NotifyBasicW.destination);
-static_assert(offsetof(KeltNotifyInfo64, core) == NotifyInfo64.core);
-static_assert(offsetof(KeltNotifyInfo64, dwWriteSize) == NotifyInfo64.written);
-static_assert(offsetof(KeltNotifyInfo64, dwAttributes) == NotifyInfo64.attributes);
-static_assert(offsetof(KeltNotifyInfo64, wRatio) == NotifyInfo64.ratio);
-static_assert(offsetof(KeltNotifyInfo64, ftWriteTime) == NotifyInfo64.writeTime);
-static_assert(offsetof(KeltNotifyInfo64, szDestFileName) == NotifyInfo64.destinationCopy);
-static_assert(offsetof(KeltNotifyInfo64L, llCompressedSize) == NotifyInfo64L.compressedSize);
-static_assert(offsetof(KeltNotifyInfo64L, llWriteSize) == NotifyInfo64L.written);
-static_assert(offsetof(KeltNotifyInfo64L, uOSType) == NotifyInfo64L.osType);
-static_assert(offsetof(KeltNotifyInfo64L, ftAccessTime) == NotifyInfo64L.accessTime);
-static_assert(offsetof(KeltNotifyInfo64L, szMode) == NotifyInfo64L.methodText);
-static_assert(offsetof(KeltNotifyInfo64L, szDestFileName) == NotifyInfo64L.destinationCopy);
-static_assert(offsetof(KeltMemberInfo, uOSType) == MemberInfo.hostData);
-static_assert(offsetof(KeltMemberInfo, ftCreateTime) == MemberInfo.createTime);
-static_assert(offsetof(KeltMemberInfo, szFileName) == MemberInfo.name);
-static_assert(offsetof(KeltMemberInfo64, dwAttributes) == MemberInfo64.attributes);
-static_assert(offsetof(KeltMemberInfo64, szAddFileName) == MemberInfo64.destination);
-static_assert(offsetof(KeltMemberInfoW, szAddFileName) == MemberInfoW.destination);
-static_assert(offsetof(KeltMemberInfo64W, wRatio) == MemberInfo64W.ratio);
-static_assert(offsetof(KeltMemberInfo64W, szFileName) == MemberInfo64W.name);
+constexpr uint32_t X = NO_FIELD;
+
+// The field places, taken from the public header's structs, against the
+// documented byte offsets of every record kind.
+TEST(NotifyLayouts, FieldsLieAtTheirDocumentedOffsets) {
+    auto core = [](const NotifyCoreLayout& c) {
+        return std::vector<uint32_t>{c.size, c.fileSize, c.written, c.source, c.destination, c.wide};
+    };
+    EXPECT_EQ(core(NotifyBasic), (std::vector<uint32_t>{1040, 0, 4, 8, 524, 0}));
+    EXPECT_EQ(core(NotifyBasicW), (std::vector<uint32_t>{2072, 0, 4, 8, 1040, 1}));
+
+    auto notify = [](const NotifyLayout& l) {
+        return std::vector<uint32_t>{l.kind, l.core, l.sizes64, l.compressedSize, l.crc, l.osType, l.ratio,
+                                     l.date, l.time, l.attributeText, l.methodText, l.originalSize,
+                                     l.written, l.attributes, l.createTime, l.accessTime, l.writeTime,
+                                     l.sourceCopy, l.destinationCopy};
+    };
+    EXPECT_EQ(notify(NotifyInfoEx), (std::vector<uint32_t>{1074, 0, 0, 1040, 1044, 1048, 1052, 1054, 1056, 1058,
+                                                           1066, X, X, X, X, X, X, X, X}));
+    EXPECT_EQ(notify(NotifyInfoExW), (std::vector<uint32_t>{2122, 0, 0, 2072, 2076, 2080, 2084, 2086, 2088,
+                                                            2090, 2106, X, X, X, X, X, X, X, X}));
+    EXPECT_EQ(notify(NotifyInfo64), (std::vector<uint32_t>{2134, 4, 0, 1048, 1060, 1064, 1068, X, X, X, 1094,
+                                                           1044, 1052, 1056, 1070, 1078, 1086, 1102, 1618}));
+    EXPECT_EQ(notify(NotifyInfo64L), (std::vector<uint32_t>{2146, 4, 1, 1052, 1072, 1076, 1080, X, X, X, 1106,
+                                                            1044, 1060, 1068, 1082, 1090, 1098, 1114, 1630}));
+    EXPECT_EQ(NotifyInfo64.basic.size, NotifyBasic.size);
+    EXPECT_EQ(NotifyInfoExW.basic.size, NotifyBasicW.size);
+
+    auto member = [](const EnumLayout& l) {
+        return std::vector<uint32_t>{l.kind, l.wide, l.sizes64, l.recordSize, l.operation, l.originalSize,
+                                     l.compressedSize, l.attributes, l.crc, l.hostData, l.ratio,
+                                     l.createTime, l.accessTime, l.writeTime, l.name, l.destination};
+    };
+    EXPECT_EQ(member(MemberInfo),
+              (std::vector<uint32_t>{1086, 0, 0, 0, 4, 8, 12, 16, 20, 24, 28, 30, 38, 46, 54, 570}));
+    EXPECT_EQ(member(MemberInfo64),
+              (std::vector<uint32_t>{1094, 0, 1, 0, 4, 8, 16, 24, 28, 32, 36, 38, 46, 54, 62, 578}));
+    EXPECT_EQ(member(MemberInfoW),
+              (std::vector<uint32_t>{2118, 1, 0, 0, 4, 8, 12, 16, 20, 24, 28, 30, 38, 46, 54, 1086}));
+    EXPECT_EQ(member(MemberInfo64W),
+              (std::vector<uint32_t>{2126, 1, 1, 0, 4, 8, 16, 24, 28, 32, 36, 38, 46, 54, 62, 1094}));
+}
 
 NotifyMember SampleMember() {
     NotifyMember m;
