@@ -14,11 +14,12 @@
 //   0x801D "decode"/"decode_f"/"unstore"  buffers could not be allocated
 //   0x8014 (damaged data, FatalError::damagedData() set), operation
 //          "make_table", "make_table (bitlen[i])", "make_table (nextcode)",
-//          "make_table (k)" or "decode_tree": inconsistent Huffman data;
+//          "make_table (k)", "read_pt_len", "read_c_len", "decode_c" or
+//          "decode_p": inconsistent Huffman data;
 //          "fillbuf": the compressed data ended before the original size
 //          was produced (methods 1 to 4; see bit_input.h).
 //          With Recover the pipeline catches this one, reports it, deletes
-//          the partial output and calls FormatReader::SkipRestOfMember().
+//          the partial output and calls MemberSource::SkipRest().
 // Errors raised by DecodeOutput (short write, cancel) pass through unchanged.
 // The decoder's buffers are freed on every way out.
 #include <cstdint>

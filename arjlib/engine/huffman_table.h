@@ -9,7 +9,7 @@ namespace kelt {
 constexpr int kNC = 510;              // literal/length symbols
 constexpr int kNP = 17;               // position symbols
 constexpr int kNT = 19;               // code-length symbols
-constexpr int kTreeNodes = 2 * kNC - 1;  // 1019 entries of decode_left/decode_right
+constexpr int kTreeNodes = 2 * kNC - 1;  // 1019 entries of `left` and of `right`
 
 // Builds `table` (tableSize entries) for `nchar` symbols with code lengths
 // `bitlen`. Entries hold a symbol (< nchar) or the root node of a subtree
