@@ -179,7 +179,7 @@ fs::path OneMember(const fs::path& dir, const std::string& content, int host = 0
     std::vector<uint8_t> data = Bytes(content);
     std::vector<uint8_t> h = ArchiveBuilder::Basic(host, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
                                                    uint32_t(data.size()), Crc32(data.data(), data.size()), "a.txt");
-    PutLE16(&h[26], attributes);
+    PutLE16(&h[arjhdr::AccessMode], attributes);
     b.Header(h);
     b.Raw(data);
     b.End();
@@ -402,7 +402,7 @@ TEST(ExtractExisting, MembersThatMayNotCreateAFileDoNotAfterOneThatDid) {
     std::vector<uint8_t> data = Bytes("archived h");
     std::vector<uint8_t> h = ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
                                                    uint32_t(data.size()), Crc32(data.data(), data.size()), "h.txt");
-    PutLE16(&h[26], 0x22);
+    PutLE16(&h[arjhdr::AccessMode], 0x22);
     b.Header(h);
     b.Raw(data);
     b.End();

@@ -91,17 +91,17 @@ struct ArchiveBuilder {
                                       uint32_t comp, uint32_t orig, uint32_t crc, const std::string& name,
                                       const std::string& comment = "", int firstSize = 30) {
         std::vector<uint8_t> h(size_t(firstSize), 0);
-        h[0] = uint8_t(firstSize);
-        h[1] = 11;
-        h[2] = 1;
-        h[3] = uint8_t(host);
-        h[4] = uint8_t(flags);
-        h[5] = uint8_t(method);
-        h[6] = uint8_t(type);
-        PutLE32(&h[8], dosTime);
-        PutLE32(&h[12], comp);
-        PutLE32(&h[16], orig);
-        PutLE32(&h[20], crc);
+        h[arjhdr::FirstHeaderSize] = uint8_t(firstSize);
+        h[arjhdr::ArchiverVersion] = 11;
+        h[arjhdr::MinVersion] = 1;
+        h[arjhdr::HostOs] = uint8_t(host);
+        h[arjhdr::Flags] = uint8_t(flags);
+        h[arjhdr::Method] = uint8_t(method);
+        h[arjhdr::FileType] = uint8_t(type);
+        PutLE32(&h[arjhdr::Time], dosTime);
+        PutLE32(&h[arjhdr::CompressedSize], comp);
+        PutLE32(&h[arjhdr::OriginalSize], orig);
+        PutLE32(&h[arjhdr::FileCrc], crc);
         h.insert(h.end(), name.begin(), name.end());
         h.push_back(0);
         h.insert(h.end(), comment.begin(), comment.end());
