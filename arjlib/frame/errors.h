@@ -4,6 +4,8 @@
 // makes an error report also show the system error number.
 #include <cstdint>
 
+#include "qor/platform/win_errors.h"
+
 namespace kelt {
 
 enum class Language { English, Japanese };
@@ -87,12 +89,13 @@ constexpr int ERROR_INVALID_VALUE = 0x804C;
 
 // System error numbers that the library stores beside a code itself
 // (`LastSystemError`); others come from the platform's GetLastError.
+// The numbers are the platform's table of Windows error numbers.
 constexpr uint32_t SYSERR_NONE = 0;
-constexpr uint32_t SYSERR_NOT_ENOUGH_MEMORY = 8;
-constexpr uint32_t SYSERR_INVALID_DATA = 13;
-constexpr uint32_t SYSERR_INVALID_PARAMETER = 87;
-constexpr uint32_t SYSERR_BUSY = 170;
-constexpr uint32_t SYSERR_CANCELLED = 1223;
+constexpr uint32_t SYSERR_NOT_ENOUGH_MEMORY = qor::platform::win::ERROR_NOT_ENOUGH_MEMORY;
+constexpr uint32_t SYSERR_INVALID_DATA = qor::platform::win::ERROR_INVALID_DATA;
+constexpr uint32_t SYSERR_INVALID_PARAMETER = qor::platform::win::ERROR_INVALID_PARAMETER;
+constexpr uint32_t SYSERR_BUSY = qor::platform::win::ERROR_BUSY;
+constexpr uint32_t SYSERR_CANCELLED = qor::platform::win::ERROR_CANCELLED;
 
 // True for 0x8005..0x804C.
 constexpr bool IsErrorCode(int code) { return code >= ERROR_FIRST && code <= ERROR_LAST; }

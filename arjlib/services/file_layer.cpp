@@ -8,6 +8,7 @@
 #include "frame/call_frame.h"
 #include "frame/state.h"
 #include "qor/platform/fs.h"
+#include "qor/platform/win_errors.h"
 
 namespace kelt {
 
@@ -91,7 +92,7 @@ bool WriteThrough(FileContext* f, uint64_t offset, const uint8_t* data, size_t n
         return false;
     }
     if (static_cast<size_t>(w) != n) {
-        StoreSystemError(112);  // the disk is full
+        StoreSystemError(qor::platform::win::ERROR_DISK_FULL);
         return false;
     }
     return true;

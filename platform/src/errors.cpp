@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "qor/platform/fs.h"
+#include "qor/platform/win_errors.h"
 
 namespace qor::platform {
 namespace {
@@ -15,19 +16,19 @@ void SetLastError(uint32_t code) { t_lastError = code; }
 uint32_t ErrnoToError(int err) {
     switch (err) {
         case 0: return 0;
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
-        case EMFILE: case ENFILE: return 4;
-        case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return 5;
-        case EBADF: return 6;
-        case ENOMEM: return 8;
-        case EXDEV: return 17;
-        case EEXIST: return 80;
-        case EINVAL: return 87;
-        case ENOSPC: case EDQUOT: return 112;
-        case ENOTEMPTY: return 145;
-        case ENAMETOOLONG: return 206;
-        default: return static_cast<uint32_t>(err) + 0x20000000u;
+        case ENOENT: return win::ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return win::ERROR_PATH_NOT_FOUND;
+        case EMFILE: case ENFILE: return win::ERROR_TOO_MANY_OPEN_FILES;
+        case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: return win::ERROR_ACCESS_DENIED;
+        case EBADF: return win::ERROR_INVALID_HANDLE;
+        case ENOMEM: return win::ERROR_NOT_ENOUGH_MEMORY;
+        case EXDEV: return win::ERROR_NOT_SAME_DEVICE;
+        case EEXIST: return win::ERROR_FILE_EXISTS;
+        case EINVAL: return win::ERROR_INVALID_PARAMETER;
+        case ENOSPC: case EDQUOT: return win::ERROR_DISK_FULL;
+        case ENOTEMPTY: return win::ERROR_DIR_NOT_EMPTY;
+        case ENAMETOOLONG: return win::ERROR_FILENAME_EXCED_RANGE;
+        default: return static_cast<uint32_t>(err) + win::ERRNO_BASE;
     }
 }
 

@@ -9,17 +9,13 @@
 
 #include "fsutil.h"
 #include "qor/platform/fs.h"
+#include "qor/platform/win_errors.h"
 
 namespace qor::platform {
 namespace {
 
-constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-constexpr uint32_t ERROR_FILE_EXISTS = 80;
-constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
-constexpr uint32_t ERROR_NEGATIVE_SEEK = 131;
-
 bool BadHandle() {
-    SetLastError(ERROR_INVALID_HANDLE);
+    SetLastError(win::ERROR_INVALID_HANDLE);
     return false;
 }
 
@@ -42,7 +38,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
     close();
     const std::string p = NativePath(path);
     if (p.empty() || (access & ReadWrite) == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return false;
     }
     int flags = O_CLOEXEC;
@@ -54,7 +50,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         case OpenAlways: flags |= O_CREAT; break;
         case TruncateExisting:
             if ((access & Write) == 0) {
-                SetLastError(ERROR_INVALID_PARAMETER);
+                SetLastError(win::ERROR_INVALID_PARAMETER);
                 return false;
             }
             break;
@@ -74,15 +70,15 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
     struct stat st {};
     if (stat(p.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            SetLastError(5);
+            SetLastError(win::ERROR_ACCESS_DENIED);
             return false;
         }
         if (disposition == CreateNew) {
-            SetLastError(ERROR_FILE_EXISTS);
+            SetLastError(win::ERROR_FILE_EXISTS);
             return false;
         }
         if ((access & Write) && detail::IsReadOnlyMode(st.st_mode)) {
-            SetLastError(5);
+            SetLastError(win::ERROR_ACCESS_DENIED);
             return false;
         }
     }
@@ -91,7 +87,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         if (errno == ENOENT) {
             SetLastError(detail::NotFoundError(p));
         } else if (errno == EEXIST) {
-            SetLastError(ERROR_FILE_EXISTS);
+            SetLastError(win::ERROR_FILE_EXISTS);
         } else {
             detail::Fail();
         }
@@ -121,7 +117,7 @@ void File::close() {
 
 int64_t File::read(void* buffer, size_t size) {
     if (fd_ < 0) { BadHandle(); return -1; }
-    if (buffer == nullptr && size) { SetLastError(ERROR_INVALID_PARAMETER); return -1; }
+    if (buffer == nullptr && size) { SetLastError(win::ERROR_INVALID_PARAMETER); return -1; }
     size_t done = 0;
     auto* p = static_cast<char*>(buffer);
     while (done < size) {
@@ -139,7 +135,7 @@ int64_t File::read(void* buffer, size_t size) {
 
 int64_t File::write(const void* buffer, size_t size) {
     if (fd_ < 0) { BadHandle(); return -1; }
-    if (buffer == nullptr && size) { SetLastError(ERROR_INVALID_PARAMETER); return -1; }
+    if (buffer == nullptr && size) { SetLastError(win::ERROR_INVALID_PARAMETER); return -1; }
     size_t done = 0;
     const auto* p = static_cast<const char*>(buffer);
     while (done < size) {
@@ -157,7 +153,7 @@ int64_t File::write(const void* buffer, size_t size) {
 int64_t File::readAt(uint64_t offset, void* buffer, size_t size) {
     if (fd_ < 0) { BadHandle(); return -1; }
     if ((buffer == nullptr && size) || offset > static_cast<uint64_t>(INT64_MAX)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return -1;
     }
     size_t done = 0;
@@ -178,7 +174,7 @@ int64_t File::readAt(uint64_t offset, void* buffer, size_t size) {
 int64_t File::writeAt(uint64_t offset, const void* buffer, size_t size) {
     if (fd_ < 0) { BadHandle(); return -1; }
     if ((buffer == nullptr && size) || offset > static_cast<uint64_t>(INT64_MAX)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return -1;
     }
     size_t done = 0;
@@ -207,7 +203,7 @@ int64_t File::seek(int64_t offset, Whence whence) {
     }
     if (base < 0) return -1;
     if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset)) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
+        SetLastError(win::ERROR_NEGATIVE_SEEK);
         return -1;
     }
     off_t r = lseek(fd_, static_cast<off_t>(base + offset), SEEK_SET);
@@ -244,7 +240,7 @@ std::optional<uint64_t> File::size() const {
 bool File::truncate(uint64_t size) {
     if (fd_ < 0) return BadHandle();
     if (size > static_cast<uint64_t>(INT64_MAX)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return false;
     }
     if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return detail::Fail();
@@ -329,7 +325,7 @@ bool Mapping::map(const File& file, uint64_t offset, size_t length, bool writabl
     // Touching a mapped page past the end of the file would kill the
     // process, so the whole range must lie inside the file.
     if (offset > *fileSize || length > *fileSize - offset) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return false;
     }
     if (length == 0) {
@@ -340,7 +336,7 @@ bool Mapping::map(const File& file, uint64_t offset, size_t length, bool writabl
     if (flags < 0) return detail::Fail();
     const int mode = flags & O_ACCMODE;
     if (mode == O_WRONLY || (writable && mode != O_RDWR)) {
-        SetLastError(5);
+        SetLastError(win::ERROR_ACCESS_DENIED);
         return false;
     }
     const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));

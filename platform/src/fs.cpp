@@ -1,5 +1,6 @@
 // Paths, folders, attributes and times.
 #include "qor/platform/fs.h"
+#include "qor/platform/win_errors.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,7 +24,6 @@ namespace qor::platform {
 namespace {
 
 constexpr const char* kDosAttrName = "user.DOSATTRIB";
-constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
@@ -81,11 +81,11 @@ uint32_t NotFoundError(std::string_view nativePath) {
     std::string p(nativePath);
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     auto slash = p.rfind('/');
-    if (slash == std::string::npos) return 2;
+    if (slash == std::string::npos) return win::ERROR_FILE_NOT_FOUND;
     std::string parent = slash == 0 ? "/" : p.substr(0, slash);
     struct stat st {};
-    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
-    return 2;
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return win::ERROR_PATH_NOT_FOUND;
+    return win::ERROR_FILE_NOT_FOUND;
 }
 
 FileTime ToFileTime(const struct timespec& ts) {
@@ -122,7 +122,7 @@ bool FailPath(const std::string& native, int err) {
 uint32_t GetFileAttributes(std::string_view path) {
     const std::string p = NativePath(path);
     struct stat st {};
-    if (p.empty()) { SetLastError(87); return INVALID_FILE_ATTRIBUTES; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return INVALID_FILE_ATTRIBUTES; }
     if (stat(p.c_str(), &st) != 0) {
         FailPath(p, errno);
         return INVALID_FILE_ATTRIBUTES;
@@ -133,7 +133,7 @@ uint32_t GetFileAttributes(std::string_view path) {
 bool SetFileAttributes(std::string_view path, uint32_t attributes) {
     const std::string p = NativePath(path);
     struct stat st {};
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     if (stat(p.c_str(), &st) != 0) return FailPath(p, errno);
 
     const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -179,26 +179,26 @@ bool DirectoryExists(std::string_view path) {
 bool DeleteFile(std::string_view path) {
     const std::string p = NativePath(path);
     struct stat st {};
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     if (lstat(p.c_str(), &st) != 0) return FailPath(p, errno);
-    if (S_ISDIR(st.st_mode)) { SetLastError(5); return false; }
-    if (detail::IsReadOnlyMode(st.st_mode)) { SetLastError(5); return false; }
+    if (S_ISDIR(st.st_mode)) { SetLastError(win::ERROR_ACCESS_DENIED); return false; }
+    if (detail::IsReadOnlyMode(st.st_mode)) { SetLastError(win::ERROR_ACCESS_DENIED); return false; }
     if (unlink(p.c_str()) != 0) return FailPath(p, errno);
     return true;
 }
 
 bool RemoveDirectory(std::string_view path) {
     const std::string p = NativePath(path);
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     if (rmdir(p.c_str()) != 0) return FailPath(p, errno);
     return true;
 }
 
 bool CreateDirectory(std::string_view path) {
     const std::string p = NativePath(path);
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     if (mkdir(p.c_str(), 0777) != 0) {
-        if (errno == EEXIST) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+        if (errno == EEXIST) { SetLastError(win::ERROR_ALREADY_EXISTS); return false; }
         return FailPath(p, errno);
     }
     return true;
@@ -206,13 +206,13 @@ bool CreateDirectory(std::string_view path) {
 
 bool MoveFile(std::string_view from, std::string_view to) {
     const std::string a = NativePath(from), b = NativePath(to);
-    if (a.empty() || b.empty()) { SetLastError(87); return false; }
+    if (a.empty() || b.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     // Like Windows, never replaces an existing target.
     if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+    if (errno == EEXIST) { SetLastError(win::ERROR_ALREADY_EXISTS); return false; }
     if (errno != EINVAL && errno != ENOSYS) return FailPath(a, errno);
     struct stat st {};
-    if (lstat(b.c_str(), &st) == 0) { SetLastError(ERROR_ALREADY_EXISTS); return false; }
+    if (lstat(b.c_str(), &st) == 0) { SetLastError(win::ERROR_ALREADY_EXISTS); return false; }
     if (rename(a.c_str(), b.c_str()) != 0) return FailPath(a, errno);
     return true;
 }
@@ -228,7 +228,7 @@ std::optional<std::string> GetCurrentDirectory() {
 
 bool SetCurrentDirectory(std::string_view path) {
     const std::string p = NativePath(path);
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     if (chdir(p.c_str()) != 0) return FailPath(p, errno);
     return true;
 }
@@ -271,7 +271,7 @@ std::string GetFullPathName(std::string_view path) {
 std::optional<FileTimes> GetFileTimes(std::string_view path) {
     const std::string p = NativePath(path);
     struct stat st {};
-    if (p.empty()) { SetLastError(87); return std::nullopt; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return std::nullopt; }
     if (stat(p.c_str(), &st) != 0) { FailPath(p, errno); return std::nullopt; }
     FileTimes t;
     t.write = detail::ToFileTime(st.st_mtim);
@@ -282,7 +282,7 @@ std::optional<FileTimes> GetFileTimes(std::string_view path) {
 
 bool SetFileTimes(std::string_view path, const FileTimes& times) {
     const std::string p = NativePath(path);
-    if (p.empty()) { SetLastError(87); return false; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
     struct timespec ts[2];
     ts[0] = times.access ? detail::ToTimespec(times.access) : timespec{0, UTIME_OMIT};
     ts[1] = times.write ? detail::ToTimespec(times.write) : timespec{0, UTIME_OMIT};
@@ -315,10 +315,10 @@ namespace {
 std::optional<FindData> Stat(std::string_view path, bool tellMissingFolder) {
     std::string p = NativePath(path);
     struct stat st {};
-    if (p.empty()) { SetLastError(87); return std::nullopt; }
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return std::nullopt; }
     if (stat(p.c_str(), &st) != 0) {
         const int err = errno;
-        if (err == ENOENT && !tellMissingFolder) SetLastError(2);
+        if (err == ENOENT && !tellMissingFolder) SetLastError(win::ERROR_FILE_NOT_FOUND);
         else FailPath(p, err);
         return std::nullopt;
     }

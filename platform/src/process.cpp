@@ -1,6 +1,7 @@
 // Libraries, the program's location, the temporary folder, the shell's
 // "open" and the user's locale.
 #include "qor/platform/process.h"
+#include "qor/platform/win_errors.h"
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -25,10 +26,6 @@ extern char** environ;
 namespace qor::platform {
 namespace {
 
-constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-constexpr uint32_t ERROR_MOD_NOT_FOUND = 126;
-constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
-
 thread_local std::string t_libraryError;
 
 bool IsFile(const std::string& p) {
@@ -42,7 +39,7 @@ LibraryHandle Open(const std::string& path) {
     if (h == nullptr) {
         const char* e = dlerror();
         t_libraryError = e ? e : ("cannot load " + path);
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        SetLastError(win::ERROR_MOD_NOT_FOUND);
     } else {
         t_libraryError.clear();
     }
@@ -72,7 +69,7 @@ LibraryHandle LoadLibrary(std::string_view path) {
     const std::string p = NativePath(path);
     if (p.empty()) {
         t_libraryError = "empty library path";
-        SetLastError(87);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     if (p[0] == '/') return Open(p);
@@ -88,7 +85,7 @@ LibraryHandle LoadLibrary(std::string_view path) {
 void* GetProcAddress(LibraryHandle library, const char* name) {
     if (library == nullptr || name == nullptr) {
         t_libraryError = library == nullptr ? "null library handle" : "null symbol name";
-        SetLastError(library == nullptr ? ERROR_INVALID_HANDLE : 87);
+        SetLastError(library == nullptr ? win::ERROR_INVALID_HANDLE : win::ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     dlerror();
@@ -96,20 +93,20 @@ void* GetProcAddress(LibraryHandle library, const char* name) {
     if (sym == nullptr) {
         const char* e = dlerror();
         t_libraryError = e ? e : (std::string("symbol not found: ") + name);
-        SetLastError(ERROR_PROC_NOT_FOUND);
+        SetLastError(win::ERROR_PROC_NOT_FOUND);
     }
     return sym;
 }
 
 bool FreeLibrary(LibraryHandle library) {
     if (library == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(win::ERROR_INVALID_HANDLE);
         return false;
     }
     if (dlclose(library) != 0) {
         const char* e = dlerror();
         t_libraryError = e ? e : "dlclose failed";
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(win::ERROR_INVALID_HANDLE);
         return false;
     }
     return true;

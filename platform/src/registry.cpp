@@ -2,6 +2,7 @@
 // lock on a companion lock file, and replaced atomically (temporary file in
 // the same folder, fsync, rename, fsync of the folder).
 #include "qor/platform/registry.h"
+#include "qor/platform/win_errors.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -242,19 +243,19 @@ bool DeleteValue(std::string_view key, std::string_view name) {
     const std::string k = NormalizeKey(key);
     bool found = false;
     if (!Modify([&](Document& doc) { found = doc.eraseValue(k, name); })) return false;
-    if (!found) SetLastError(2);
+    if (!found) SetLastError(win::ERROR_FILE_NOT_FOUND);
     return found;
 }
 
 bool DeleteKey(std::string_view key) {
     const std::string k = NormalizeKey(key);
     if (k.empty()) {
-        SetLastError(87);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return false;
     }
     bool found = false;
     if (!Modify([&](Document& doc) { found = doc.eraseKey(k); })) return false;
-    if (!found) SetLastError(2);
+    if (!found) SetLastError(win::ERROR_FILE_NOT_FOUND);
     return found;
 }
 

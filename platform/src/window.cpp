@@ -2,6 +2,7 @@
 // one user-interface thread; the tables are guarded so that another thread
 // cannot corrupt them, and no lock is held while a procedure runs.
 #include "qor/platform/window.h"
+#include "qor/platform/win_errors.h"
 
 #include <deque>
 #include <map>
@@ -14,8 +15,6 @@
 
 namespace qor::platform {
 namespace {
-
-constexpr uint32_t ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 struct Window {
     std::shared_ptr<WindowProc> proc;
@@ -64,7 +63,7 @@ HWND CreatePlatformWindow(WindowProc proc) {
 bool DestroyWindow(HWND hwnd) {
     auto proc = ProcOf(hwnd);
     if (!proc) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win::ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
     if (*proc) (*proc)(hwnd, WM_DESTROY, 0, 0);
@@ -84,7 +83,7 @@ bool EnableWindow(HWND hwnd, bool enable) {
     std::lock_guard lock(s.mutex);
     auto it = s.windows.find(hwnd);
     if (it == s.windows.end()) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win::ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
     const bool wasDisabled = !it->second.enabled;
@@ -102,7 +101,7 @@ bool IsWindowEnabled(HWND hwnd) {
 LRESULT SendMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
     auto proc = ProcOf(hwnd);
     if (!proc) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win::ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     return *proc ? (*proc)(hwnd, message, wParam, lParam) : 0;
@@ -112,7 +111,7 @@ bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (s.windows.count(hwnd) == 0) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(win::ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
     s.queue.push_back(Posted{hwnd, message, wParam, lParam});
@@ -143,7 +142,7 @@ int PumpMessages() {
 
 uint32_t RegisterWindowMessage(std::string_view name) {
     if (name.empty()) {
-        SetLastError(87);
+        SetLastError(win::ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::string key(name);
@@ -154,7 +153,7 @@ uint32_t RegisterWindowMessage(std::string_view name) {
     auto it = s.registered.find(key);
     if (it != s.registered.end()) return it->second;
     if (s.nextMessage > 0xFFFF) {
-        SetLastError(8);
+        SetLastError(win::ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
     const uint32_t id = s.nextMessage++;
