@@ -83,6 +83,36 @@ inline DecodeRequest RequestFor(const CurrentMember& m, bool convert = false) {
     return q;
 }
 
+struct Decoded {
+    CurrentMember member;
+    std::vector<uint8_t> data;
+    uint32_t crc = 0;
+};
+
+// Reads every member of an archive image and decodes those of methods 0-4
+// (type 0 and 1, not garbled).
+inline std::vector<Decoded> DecodeArchive(const std::vector<uint8_t>& image, bool convert = false) {
+    MemoryArchiveStream s(image.data(), image.size());
+    FormatReader r(s, true);
+    EXPECT_GE(r.find_header(), 0);
+    EXPECT_TRUE(r.read_header(true));
+    std::vector<Decoded> out;
+    while (r.read_header(false)) {
+        const CurrentMember& m = r.member();
+        Decoded d;
+        d.member = m;
+        if (m.method <= 4 && m.fileType <= 1 && !(m.flags & MEMBER_FLAG_GARBLED)) {
+            CollectOutput o;
+            DecodeResult res = DecodeMember(s, RequestFor(m, convert), o);
+            d.data = std::move(o.data);
+            d.crc = Crc32Final(res.crcRegister);
+        }
+        r.skip();
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
 // Builds archives byte by byte: headers with correct CRCs unless told.
 struct ArchiveBuilder {
     std::vector<uint8_t> bytes;
