@@ -12,12 +12,6 @@ using namespace qor::platform;
 
 namespace {
 
-DosDateTime Dos(int y, int mo, int d, int h, int mi, int s) {
-    return (static_cast<uint32_t>(y - 1980) << 25) | (static_cast<uint32_t>(mo) << 21) |
-           (static_cast<uint32_t>(d) << 16) | (static_cast<uint32_t>(h) << 11) |
-           (static_cast<uint32_t>(mi) << 5) | static_cast<uint32_t>(s / 2);
-}
-
 int64_t Utc(int y, int mo, int d, int h, int mi, int s) {
     struct tm t {};
     t.tm_year = y - 1900;
@@ -47,20 +41,20 @@ protected:
 struct LocalCase {
     const char* what;
     int y, mo, d, h, mi, s;        // local time given
-    int ey, emo, ed, eh, emi, es;  // MS-DOS fields expected
+    DosDateTime expected;          // MS-DOS stamp expected
 };
 
 TEST_F(BerlinTime, UnixToDosRoundsOddSecondsUpAcrossEveryBoundary) {
     const LocalCase cases[] = {
-        {"even second kept", 2021, 6, 15, 12, 0, 0, 2021, 6, 15, 12, 0, 0},
-        {"odd second rounds up", 2021, 6, 15, 12, 0, 1, 2021, 6, 15, 12, 0, 2},
-        {"into the next minute", 2021, 6, 15, 12, 0, 59, 2021, 6, 15, 12, 1, 0},
-        {"into the next day at a month end", 2021, 4, 30, 23, 59, 59, 2021, 5, 1, 0, 0, 0},
-        {"into the leap day", 2024, 2, 28, 23, 59, 59, 2024, 2, 29, 0, 0, 0},
-        {"past February in a common year", 2023, 2, 28, 23, 59, 59, 2023, 3, 1, 0, 0, 0},
-        {"into the next year", 2020, 12, 31, 23, 59, 59, 2021, 1, 1, 0, 0, 0},
-        {"first representable second", 1980, 1, 1, 0, 0, 0, 1980, 1, 1, 0, 0, 0},
-        {"last representable second", 2107, 12, 31, 23, 59, 58, 2107, 12, 31, 23, 59, 58},
+        {"even second kept", 2021, 6, 15, 12, 0, 0, 0x52CF6000u},
+        {"odd second rounds up", 2021, 6, 15, 12, 0, 1, 0x52CF6001u},
+        {"into the next minute", 2021, 6, 15, 12, 0, 59, 0x52CF6020u},
+        {"into the next day at a month end", 2021, 4, 30, 23, 59, 59, 0x52A10000u},
+        {"into the leap day", 2024, 2, 28, 23, 59, 59, 0x585D0000u},
+        {"past February in a common year", 2023, 2, 28, 23, 59, 59, 0x56610000u},
+        {"into the next year", 2020, 12, 31, 23, 59, 59, 0x52210000u},
+        {"first representable second", 1980, 1, 1, 0, 0, 0, 0x00210000u},
+        {"last representable second", 2107, 12, 31, 23, 59, 58, 0xFF9FBF7Du},
     };
     for (const auto& c : cases) {
         struct tm t {};
@@ -69,7 +63,7 @@ TEST_F(BerlinTime, UnixToDosRoundsOddSecondsUpAcrossEveryBoundary) {
         const int64_t utc = mktime(&t);
         DosDateTime dos = 0;
         ASSERT_TRUE(UnixToDosDateTime(utc, dos)) << c.what;
-        EXPECT_EQ(dos, Dos(c.ey, c.emo, c.ed, c.eh, c.emi, c.es)) << c.what;
+        EXPECT_EQ(dos, c.expected) << std::hex << c.what;
     }
 }
 
@@ -83,14 +77,14 @@ TEST_F(BerlinTime, UnixToDosRefusesYearsOutside1980To2107) {
 
 TEST_F(BerlinTime, DosStampsUseTheOffsetInForceAtThatDate) {
     int64_t t = 0;
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 1, 15, 12, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x522F6000u, t));
     EXPECT_EQ(t, Utc(2021, 1, 15, 11, 0, 0));  // winter: UTC+1
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x52EF6000u, t));
     EXPECT_EQ(t, Utc(2021, 7, 15, 10, 0, 0));  // summer: UTC+2
     // Both sides of the spring change.
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 1, 59, 58), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x527C0F7Du, t));
     EXPECT_EQ(t, Utc(2021, 3, 28, 0, 59, 58));
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 3, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x527C1800u, t));
     EXPECT_EQ(t, Utc(2021, 3, 28, 1, 0, 0));
 }
 
@@ -98,18 +92,18 @@ TEST_F(BerlinTime, LocalTimesInsideADaylightSavingChangeResolve) {
     // 02:30 on 2021-03-28 does not exist in Berlin; it must still convert,
     // to an instant of that night, and convert back to a valid stamp.
     int64_t t = 0;
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 3, 28, 2, 30, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x527C13C0u, t));
     EXPECT_GE(t, Utc(2021, 3, 28, 0, 30, 0));
     EXPECT_LE(t, Utc(2021, 3, 28, 1, 30, 0));
     DosDateTime back = 0;
     ASSERT_TRUE(UnixToDosDateTime(t, back));
-    EXPECT_TRUE(back == Dos(2021, 3, 28, 1, 30, 0) || back == Dos(2021, 3, 28, 3, 30, 0)) << std::hex << back;
+    EXPECT_TRUE(back == 0x527C0BC0u || back == 0x527C1BC0u) << std::hex << back;
 
     // 02:30 on 2021-10-31 happens twice; either instant is acceptable.
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 10, 31, 2, 30, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x535F13C0u, t));
     EXPECT_TRUE(t == Utc(2021, 10, 31, 0, 30, 0) || t == Utc(2021, 10, 31, 1, 30, 0)) << t;
     ASSERT_TRUE(UnixToDosDateTime(t, back));
-    EXPECT_EQ(back, Dos(2021, 10, 31, 2, 30, 0));
+    EXPECT_EQ(back, 0x535F13C0u);
 }
 
 TEST_F(BerlinTime, DosStampsAgreeWithTheSystemsLocalTimeAllYearRound) {
@@ -120,7 +114,10 @@ TEST_F(BerlinTime, DosStampsAgreeWithTheSystemsLocalTimeAllYearRound) {
         struct tm lt {};
         ASSERT_NE(localtime_r(&tt, &lt), nullptr);
         lt.tm_sec &= ~1;
-        const DosDateTime dos = Dos(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+        // Packed here to compare with the system; the literal stamps above pin the layout.
+        const DosDateTime dos = (uint32_t(lt.tm_year - 80) << 25) | (uint32_t(lt.tm_mon + 1) << 21) |
+                                (uint32_t(lt.tm_mday) << 16) | (uint32_t(lt.tm_hour) << 11) |
+                                (uint32_t(lt.tm_min) << 5) | uint32_t(lt.tm_sec / 2);
         lt.tm_isdst = -1;
         const int64_t expected = mktime(&lt);
         int64_t t = 0;
@@ -133,13 +130,13 @@ TEST(DosTime, AChangedTimeZoneVariableIsHonouredWithoutTzset) {
     qor::testutil::EnvGuard tz{"TZ"};
     int64_t t = 0;
     tz.set("UTC0");
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x52EF6000u, t));
     EXPECT_EQ(t, Utc(2021, 7, 15, 12, 0, 0));
     tz.set("JST-9");
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x52EF6000u, t));
     EXPECT_EQ(t, Utc(2021, 7, 15, 3, 0, 0));
     tz.set("EST5");
-    ASSERT_TRUE(DosDateTimeToUnix(Dos(2021, 7, 15, 12, 0, 0), t));
+    ASSERT_TRUE(DosDateTimeToUnix(0x52EF6000u, t));
     EXPECT_EQ(t, Utc(2021, 7, 15, 17, 0, 0));
     tz.set(nullptr);
     tzset();
@@ -147,15 +144,15 @@ TEST(DosTime, AChangedTimeZoneVariableIsHonouredWithoutTzset) {
 
 TEST(DosTime, StampsWithFieldsOutOfRangeAreRefused) {
     const struct { const char* what; uint16_t date, time; } cases[] = {
-        {"month 0", static_cast<uint16_t>((41 << 9) | (0 << 5) | 1), 0},
-        {"month 13", static_cast<uint16_t>((41 << 9) | (13 << 5) | 1), 0},
-        {"day 0", static_cast<uint16_t>((41 << 9) | (1 << 5) | 0), 0},
-        {"30 February", static_cast<uint16_t>((41 << 9) | (2 << 5) | 30), 0},
-        {"29 February 2021", static_cast<uint16_t>((41 << 9) | (2 << 5) | 29), 0},
-        {"31 April", static_cast<uint16_t>((41 << 9) | (4 << 5) | 31), 0},
-        {"hour 24", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(24 << 11)},
-        {"minute 60", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(60 << 5)},
-        {"second 60", static_cast<uint16_t>((41 << 9) | (1 << 5) | 1), static_cast<uint16_t>(30)},
+        {"month 0", 0x5201, 0},
+        {"month 13", 0x53A1, 0},
+        {"day 0", 0x5220, 0},
+        {"30 February", 0x525E, 0},
+        {"29 February 2021", 0x525D, 0},
+        {"31 April", 0x529F, 0},
+        {"hour 24", 0x5221, 0xC000},
+        {"minute 60", 0x5221, 0x0780},
+        {"second 60", 0x5221, 0x001E},
     };
     for (const auto& c : cases) {
         FileTime ft = 0;
@@ -164,18 +161,17 @@ TEST(DosTime, StampsWithFieldsOutOfRangeAreRefused) {
         EXPECT_FALSE(DosDateTimeToUnix((static_cast<uint32_t>(c.date) << 16) | c.time, t)) << c.what;
     }
     FileTime ft = 0;
-    EXPECT_TRUE(DosDateTimeToFileTime(static_cast<uint16_t>((44 << 9) | (2 << 5) | 29), 0, ft))
-        << "29 February 2024 exists";
+    EXPECT_TRUE(DosDateTimeToFileTime(0x585D, 0, ft)) << "29 February 2024 exists";
 }
 
 TEST(DosTime, FileTimeAndDosStampRoundTripWithRounding) {
-    const struct { SystemTime st; int ey, emo, ed, eh, emi, es; bool ok; } cases[] = {
-        {{1980, 1, 2, 1, 0, 0, 0, 0}, 1980, 1, 1, 0, 0, 0, true},
-        {{2021, 6, 2, 15, 12, 0, 1, 0}, 2021, 6, 15, 12, 0, 2, true},
-        {{1999, 12, 5, 31, 23, 59, 59, 0}, 2000, 1, 1, 0, 0, 0, true},
-        {{2107, 12, 1, 31, 23, 59, 58, 999}, 2107, 12, 31, 23, 59, 58, true},
-        {{2107, 12, 1, 31, 23, 59, 59, 0}, 0, 0, 0, 0, 0, 0, false},
-        {{1979, 12, 1, 31, 23, 59, 58, 0}, 0, 0, 0, 0, 0, 0, false},
+    const struct { SystemTime st; DosDateTime expected; int year, second; bool ok; } cases[] = {
+        {{1980, 1, 2, 1, 0, 0, 0, 0}, 0x00210000u, 1980, 0, true},
+        {{2021, 6, 2, 15, 12, 0, 1, 0}, 0x52CF6001u, 2021, 2, true},
+        {{1999, 12, 5, 31, 23, 59, 59, 0}, 0x28210000u, 2000, 0, true},
+        {{2107, 12, 1, 31, 23, 59, 58, 999}, 0xFF9FBF7Du, 2107, 58, true},
+        {{2107, 12, 1, 31, 23, 59, 59, 0}, 0, 0, 0, false},
+        {{1979, 12, 1, 31, 23, 59, 58, 0}, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         FileTime ft = 0;
@@ -183,14 +179,14 @@ TEST(DosTime, FileTimeAndDosStampRoundTripWithRounding) {
         uint16_t date = 0, time = 0;
         ASSERT_EQ(FileTimeToDosDateTime(ft, date, time), c.ok) << c.st.year << "-" << c.st.month;
         if (!c.ok) continue;
-        const DosDateTime expected = Dos(c.ey, c.emo, c.ed, c.eh, c.emi, c.es);
-        EXPECT_EQ((static_cast<uint32_t>(date) << 16) | time, expected);
+        EXPECT_EQ(date, c.expected >> 16);
+        EXPECT_EQ(time, c.expected & 0xFFFF);
         FileTime back = 0;
         ASSERT_TRUE(DosDateTimeToFileTime(date, time, back));
         SystemTime st{};
         ASSERT_TRUE(FileTimeToSystemTime(back, st));
-        EXPECT_EQ(st.year, c.ey);
-        EXPECT_EQ(st.second, c.es);
+        EXPECT_EQ(st.year, c.year);
+        EXPECT_EQ(st.second, c.second);
         EXPECT_EQ(st.milliseconds, 0);
     }
 }
