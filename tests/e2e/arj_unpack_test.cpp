@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testutil/text_lines.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,17 +24,7 @@ std::string ReadFile(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A CR before every LF that does not follow one (text members).
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    char previous = 0;
-    for (char c : text) {
-        if (c == '\n' && previous != '\r') out += '\r';
-        out += c;
-        previous = c;
-    }
-    return out;
-}
+using text_lines::WithCrLf;
 
 struct Case {
     const char* label;

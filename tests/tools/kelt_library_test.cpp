@@ -116,9 +116,7 @@ TEST(KeltLibrary, OutputProcAndCommandFailures) {
     const std::vector<uint8_t> data(100, 'x');
     b.Header(kelt::testutil::ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, 100, 100, 0x12345678, "bad.bin"));
     b.Raw(data);
-    b.End();
-    const fs::path arc = fs::path(QOR_TEST_TMP) / "kelt-library-long.arj";
-    kelt::testutil::WriteBytes(arc, b.bytes);
+    const fs::path arc = b.Finish(fs::path(QOR_TEST_TMP) / "kelt-library-long.arj");
     const std::string line = "t " + arc.string() + " missing.txt member*.txt bad.bin -hm -q";
 
     std::vector<char> plain(1 << 20, 'Z');

@@ -14,6 +14,7 @@
 
 #include "arjlib/engine/testutil/arj_archives.h"
 #include "testutil/child_process.h"
+#include "testutil/text_lines.h"
 
 namespace kelt {
 namespace {
@@ -53,38 +54,13 @@ KeltRun Kelt(const std::string& args) {
     return r;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
+using text_lines::Lines;
+using text_lines::WithCrLf;
 
 bool HasLine(const std::string& text, const std::string& line) {
     for (const std::string& l : Lines(text))
         if (l == line) return true;
     return false;
-}
-
-// CR before every LF that does not follow a CR.
-std::vector<uint8_t> ConvertLineEnds(const std::vector<uint8_t>& in) {
-    std::vector<uint8_t> out;
-    uint8_t prev = 0;
-    for (uint8_t b : in) {
-        if (b == '\n' && prev != '\r') out.push_back('\r');
-        out.push_back(b);
-        prev = b;
-    }
-    return out;
 }
 
 std::string OutputName(const std::string& readerName) {
@@ -130,7 +106,7 @@ TEST(KeltFixtures, ExtractGivesByteIdenticalMembers) {
                 std::vector<uint8_t> got = ReadBytes(out);
                 if (!m.expected.empty()) {
                     std::vector<uint8_t> want = ReadBytes(ArjFixtures() / m.expected);
-                    if (m.type == 1) want = ConvertLineEnds(want);
+                    if (m.type == 1) want = WithCrLf(want);
                     EXPECT_TRUE(got == want) << archive << ": " << m.readerName;
                 } else {
                     EXPECT_EQ(got.size(), m.orig) << archive << ": " << m.readerName;

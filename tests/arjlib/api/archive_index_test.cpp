@@ -31,18 +31,15 @@ std::vector<std::string> Walk(kelt_host::Library& k, HARC harc) {
     return names;
 }
 
-class ArchiveIndex : public ::testing::Test {
+class ArchiveIndex : public kelt_host::LoadedLibraryTest {
 protected:
     void SetUp() override {
-        KELT_HOST_REQUIRE_FIXTURES();
-        lib_ = &kelt_host::Load();
-        ASSERT_NE(lib_->handle, nullptr) << lib_->error;
-        ASSERT_TRUE(lib_->error.empty()) << lib_->error;
+        LoadedLibraryTest::SetUp();
+        if (NotLoaded()) return;
         dir_ = kelt_host::TempDir("index");
         archive_ = dir_ / "copy.arj";
         fs::copy_file(kelt_host::ArjFixtures() / "comments.arj", archive_);
     }
-    kelt_host::Library* lib_ = nullptr;
     fs::path dir_, archive_;
 };
 

@@ -10,14 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ArchiveSearch : public ::testing::Test {
+class ArchiveSearch : public kelt_host::LoadedLibraryTest {
 protected:
-    void SetUp() override {
-        KELT_HOST_REQUIRE_FIXTURES();
-        lib_ = &kelt_host::Load();
-        ASSERT_NE(lib_->handle, nullptr) << lib_->error;
-        ASSERT_TRUE(lib_->error.empty()) << lib_->error;
-    }
     void TearDown() override {
         if (harc_) lib_->KeltCloseArchive(harc_);
     }
@@ -36,7 +30,6 @@ protected:
         return names;
     }
 
-    kelt_host::Library* lib_ = nullptr;
     HARC harc_ = nullptr;
     std::string path_;
 };

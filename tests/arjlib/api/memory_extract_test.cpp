@@ -11,19 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MemoryExtract : public ::testing::Test {
+class MemoryExtract : public kelt_host::LoadedLibraryTest {
 protected:
-    void SetUp() override {
-        KELT_HOST_REQUIRE_FIXTURES();
-        lib_ = &kelt_host::Load();
-        ASSERT_NE(lib_->handle, nullptr) << lib_->error;
-        ASSERT_TRUE(lib_->error.empty()) << lib_->error;
-    }
     std::string Fixture(const std::string& name) { return (kelt_host::ArjFixtures() / name).string(); }
     std::vector<uint8_t> Expected(const std::string& relative) {
         return kelt_host::ReadBytes(kelt_host::ArjFixtures() / relative);
     }
-    kelt_host::Library* lib_ = nullptr;
 };
 
 TEST_F(MemoryExtract, CutAtTheBufferSize) {

@@ -110,12 +110,7 @@ std::vector<uint8_t> Apply(const std::vector<Step>& steps) {
 // extra bits.
 std::vector<uint8_t> EncodeLzh(const std::vector<Step>& steps) {
     BitWriter w;
-    auto block = [&](uint32_t symbols, uint32_t c, uint32_t position) {
-        w.Put(symbols, 16);
-        w.Put(0, 5), w.Put(4, 5);
-        w.Put(0, 9), w.Put(c, 9);
-        w.Put(0, 5), w.Put(position, 5);
-    };
+    auto block = [&](uint32_t symbols, uint32_t c, uint32_t position) { OneSymbolBlock(w, symbols, c, position); };
     for (const Step& s : steps) {
         if (!s.distance) {
             block(s.length, s.byte, 0);
@@ -231,11 +226,8 @@ TEST(DecoderData, OneSymbolCodesOutOfRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lengths) + " " + std::to_string(c.literal) + " " + std::to_string(c.position));
         BitWriter w;
-        w.Put(1, 16), w.Put(0, 5), w.Put(4, 5), w.Put(0, 9), w.Put('A', 9), w.Put(0, 5), w.Put(0, 5);
-        w.Put(1, 16);
-        w.Put(0, 5), w.Put(c.lengths, 5);
-        w.Put(0, 9), w.Put(c.literal, 9);
-        w.Put(0, 5), w.Put(c.position, 5);
+        OneSymbolBlock(w, 1, 'A', 0);
+        OneSymbolBlock(w, 1, c.literal, c.position, c.lengths);
         const std::vector<uint8_t> data = w.bytes;
         MemoryArchiveStream s(data.data(), data.size());
         DecodeRequest q;

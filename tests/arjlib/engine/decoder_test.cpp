@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "arjlib/engine/testutil/arj_archives.h"
+#include "testutil/text_lines.h"
 #include "engine/decode_member.h"
 #include "engine/format_reader.h"
 #include "frame/errors.h"
@@ -18,16 +19,7 @@ namespace {
 
 using namespace testutil;
 
-std::vector<uint8_t> WithCrLf(const std::vector<uint8_t>& in) {
-    std::vector<uint8_t> out;
-    uint8_t prev = 0;
-    for (uint8_t b : in) {
-        if (b == '\n' && prev != '\r') out.push_back('\r');
-        out.push_back(b);
-        prev = b;
-    }
-    return out;
-}
+using text_lines::WithCrLf;
 
 // Every member the fixtures call "ok" decodes to its original size with the
 // stored CRC, and equals its expected copy where there is one.
@@ -409,12 +401,7 @@ TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
 // bits per symbol: five 'A', five 'B', then a match ten bytes back.
 TEST(DecoderHuffman, BlockWithOneSymbolCodes) {
     BitWriter w;
-    auto block = [&](uint32_t symbols, uint32_t c, uint32_t position) {
-        w.Put(symbols, 16);
-        w.Put(0, 5), w.Put(4, 5);  // code-length code: only symbol 4
-        w.Put(0, 9), w.Put(c, 9);  // literal/length code: only c
-        w.Put(0, 5), w.Put(position, 5);  // position code: only `position`
-    };
+    auto block = [&](uint32_t symbols, uint32_t c, uint32_t position) { OneSymbolBlock(w, symbols, c, position); };
     block(5, 'A', 0);
     block(5, 'B', 0);
     block(1, 256 + 5 - 3, 4);  // length 5; position symbol 4: 8 + 3 extra bits

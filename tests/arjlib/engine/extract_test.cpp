@@ -58,9 +58,7 @@ fs::path HostileArchive(const fs::path& dir) {
     ArchiveBuilder b;
     b.Main();
     for (const HostileMember& m : kHostile) b.Stored(m.stored, Bytes(std::string("data of ") + m.stored), m.host, m.flags);
-    b.End();
-    fs::path arc = dir / "hostile.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(dir / "hostile.arj");
     return arc;
 }
 
@@ -122,9 +120,7 @@ TEST(ExtractSafety, NoStoredNameFormWritesOutsideTheDestination) {
                 name.replace(name.find('X'), 1, token + std::to_string(i));
                 b.Stored(name, Bytes("data"), host, flags);
             }
-            b.End();
-            fs::path arc = root / "escape.arj";
-            WriteBytes(arc, b.bytes);
+            fs::path arc = b.Finish(root / "escape.arj");
             for (const char* command : commands) {
                 for (const char* boxes : {"", " -hm"}) {
                     const std::string what = std::string(command) + boxes + " host " + std::to_string(host) +
@@ -176,16 +172,8 @@ TEST(ExtractSafety, CommandEPutsEveryMemberDirectlyIntoTheBaseDirectory) {
 fs::path OneMember(const fs::path& dir, const std::string& content, int host = 0, uint16_t attributes = 0x20) {
     ArchiveBuilder b;
     b.Main();
-    std::vector<uint8_t> data = Bytes(content);
-    std::vector<uint8_t> h = ArchiveBuilder::Basic(host, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
-                                                   uint32_t(data.size()), Crc32(data.data(), data.size()), "a.txt");
-    PutLE16(&h[arjhdr::AccessMode], attributes);
-    b.Header(h);
-    b.Raw(data);
-    b.End();
-    fs::path arc = dir / "one.arj";
-    WriteBytes(arc, b.bytes);
-    return arc;
+    b.StoredWithAttributes("a.txt", Bytes(content), attributes, host);
+    return b.Finish(dir / "one.arj");
 }
 
 std::string Slurp(const fs::path& p) {
@@ -324,9 +312,7 @@ TEST(ExtractFolders, FoldersGoneOrReplacedBetweenRunsAreCheckedAgain) {
     b.Main();
     b.Stored("d\\one.txt", Bytes("one"));
     b.Stored("d\\two.txt", Bytes("two"));
-    b.End();
-    fs::path arc = root / "folders.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "folders.arj");
     fs::path dest = root / "out";
     const std::string line = "x " + arc.string() + " " + dest.string() + "/ -y";
     const std::vector<std::string> all = {"d/one.txt", "d/two.txt"};
@@ -363,9 +349,7 @@ TEST(ExtractExisting, SameNameTwiceInOneRun) {
     b.Main();
     b.Stored("a.txt", Bytes("first"));
     b.Stored("a.txt", Bytes("second"));
-    b.End();
-    fs::path arc = root / "twice.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "twice.arj");
     struct Case {
         const char* switches;
         const char* contents;
@@ -399,15 +383,8 @@ TEST(ExtractExisting, MembersThatMayNotCreateAFileDoNotAfterOneThatDid) {
     b.Main();
     b.Stored("a.txt", Bytes("archived a"));
     b.Stored("b.txt", Bytes("archived b"));
-    std::vector<uint8_t> data = Bytes("archived h");
-    std::vector<uint8_t> h = ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, uint32_t(data.size()),
-                                                   uint32_t(data.size()), Crc32(data.data(), data.size()), "h.txt");
-    PutLE16(&h[arjhdr::AccessMode], 0x22);
-    b.Header(h);
-    b.Raw(data);
-    b.End();
-    fs::path arc = root / "nocreate.arj";
-    WriteBytes(arc, b.bytes);
+    b.StoredWithAttributes("h.txt", Bytes("archived h"), 0x22);
+    fs::path arc = b.Finish(root / "nocreate.arj");
     struct Case {
         const char* switches;
         std::vector<std::string> files;
@@ -463,9 +440,7 @@ TEST(ExtractErrors, CrcFailureAndUnusedPatternsAreCounted) {
     b.Header(ArchiveBuilder::Basic(0, 0, 0, 0, 0x56A51000, uint32_t(bad.size()), uint32_t(bad.size()),
                                    Crc32(bad.data(), bad.size()) ^ 1, "bad.txt"));
     b.Raw(bad);
-    b.End();
-    fs::path arc = root / "crc.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "crc.arj");
 
     // Test without message boxes: the CRC line, one error, result 0.
     CommandRun t = RunCommand("t " + arc.string() + " -hm");
@@ -509,12 +484,6 @@ TEST(ExtractPrint, CommandPWritesMemberDataToTheOutput) {
     EXPECT_EQ(r.text, "line one\nline two\n\r\n");
 }
 
-}  // namespace
-}  // namespace kelt
-
-namespace kelt {
-namespace {
-
 // Method-1 data whose first code-length table overfills the code space:
 // a block of one symbol, then 19 code-length lengths of 1 bit each.
 std::vector<uint8_t> DamagedHuffmanData() {
@@ -535,9 +504,7 @@ TEST(ExtractDamaged, BadHuffmanCodeEndsTheCommandUnlessRecovering) {
     b.Header(ArchiveBuilder::Basic(0, 0, 1, 0, 0x56A51000, uint32_t(damaged.size()), 100, 0, "broken.bin"));
     b.Raw(damaged);
     b.Stored("after.txt", Bytes("still here"));
-    b.End();
-    fs::path arc = root / "damaged.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "damaged.arj");
 
     fs::path dest = root / "stop";
     CommandRun stop = RunCommand("x " + arc.string() + " " + dest.string() + "/ -y -hm");
@@ -567,9 +534,7 @@ TEST(ExtractDamaged, DeclaredSizeFarBeyondTheDataEndsAtOnce) {
         b.Header(ArchiveBuilder::Basic(0, 0, method, 0, 0x56A51000, uint32_t(data.size()), 0x40000000, 0,
                                        "huge.bin"));
         b.Raw(data);
-        b.End();
-        fs::path arc = root / ("m" + std::to_string(method) + ".arj");
-        WriteBytes(arc, b.bytes);
+        fs::path arc = b.Finish(root / ("m" + std::to_string(method) + ".arj"));
         const auto start = std::chrono::steady_clock::now();
         CommandRun t = RunCommand("t " + arc.string() + " -hm");
         ASSERT_EQ(t.rc, ERROR_HUFFMAN_CODE) << t.text;
@@ -592,9 +557,7 @@ TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
     b.Stored("one.txt", Bytes("1"));
     b.Stored("two.txt", Bytes("2"));
     b.Stored("three.txt", Bytes("3"));
-    b.End();
-    fs::path arc = root / "e.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "e.arj");
     PrepareLibrary();
     g_enumCalls = 0;
     ASSERT_NE(SetEnumMembersProc(&SkipSecondMember, ENUM_KIND), 0);
@@ -607,12 +570,6 @@ TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
     EXPECT_EQ(r.text.find("error(s)"), std::string::npos) << r.text;
 }
 
-}  // namespace
-}  // namespace kelt
-
-namespace kelt {
-namespace {
-
 TEST(ExtractExecutables, CheckedOnlyWithTheLevelBitAndAnsweredSkipByDefault) {
     fs::path root = TempDir("exec");
     ArchiveBuilder b;
@@ -620,9 +577,7 @@ TEST(ExtractExecutables, CheckedOnlyWithTheLevelBitAndAnsweredSkipByDefault) {
     b.Stored("run.exe", Bytes("MZ"));
     b.Stored("tool.py", Bytes("print()"));
     b.Stored("read.me", Bytes("text"));
-    b.End();
-    fs::path arc = root / "x.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "x.arj");
     struct Case {
         const char* switches;
         std::vector<std::string> files;
@@ -653,9 +608,7 @@ TEST(ExtractTotals, CountingPassChangesNothingButTheProgress) {
     b.Main();
     b.Stored("a.txt", Bytes("aaa"));
     b.Stored("b.txt", Bytes("bbbb"));
-    b.End();
-    fs::path arc = root / "t.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "t.arj");
     ScriptedUiScope scope;
     CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hn");
     EXPECT_EQ(r.rc, 0) << r.text;
@@ -668,21 +621,13 @@ TEST(ExtractTotals, CountingPassChangesNothingButTheProgress) {
     EXPECT_TRUE(sawTotal);
 }
 
-}  // namespace
-}  // namespace kelt
-
-namespace kelt {
-namespace {
-
 TEST(ExtractQuestions, AbsolutePathAnswers) {
     fs::path root = TempDir("abs");
     ArchiveBuilder b;
     b.Main();
     b.Stored("\\etc\\x.txt", Bytes("x"));
     b.Stored("\\etc\\y.txt", Bytes("y"));
-    b.End();
-    fs::path arc = root / "abs.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "abs.arj");
     struct Case {
         const char* what;
         qor::platform::DialogResult answer;
@@ -714,12 +659,6 @@ TEST(ExtractQuestions, AbsolutePathAnswers) {
     }
 }
 
-}  // namespace
-}  // namespace kelt
-
-namespace kelt {
-namespace {
-
 std::vector<uint32_t> g_codes;
 uint32_t g_cancelOn = 99;
 int RecordCodes(HWND, uint32_t, uint32_t code, void*) {
@@ -733,9 +672,7 @@ TEST(ExtractNotifications, OwnerCallbackHearsEachStepAndCanCancel) {
     b.Main();
     b.Stored("a.txt", Bytes("aaa"));
     b.Stored("b.txt", Bytes("bbbb"));
-    b.End();
-    fs::path arc = root / "n.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "n.arj");
     PrepareLibrary();
     ASSERT_EQ(SetOwnerWindowEx(0, &RecordCodes, NOTIFY_KIND_EX), 1);
 
@@ -776,20 +713,13 @@ TEST(ExtractNotifications, OwnerCallbackHearsEachStepAndCanCancel) {
     KillOwnerWindowEx(0);
 }
 
-}  // namespace
-}  // namespace kelt
-
-namespace kelt {
-namespace {
-
 // A volume of a set: one stored member that continues on the next volume
 // (and, with `continued`, from the one before).
 void WriteVolume(const fs::path& path, const std::string& piece, bool continued, bool continues = true) {
     ArchiveBuilder b;
     b.Main();
     b.Stored("big.txt", Bytes(piece), 0, (continues ? MEMBER_FLAG_VOLUME : 0) | (continued ? MEMBER_FLAG_EXTFILE : 0));
-    b.End();
-    WriteBytes(path, b.bytes);
+    b.Finish(path);
 }
 
 // Nobody answers the questions here (no answers are queued): a missing

@@ -29,9 +29,7 @@ fs::path MakeArchive(const fs::path& path, const std::vector<std::pair<std::stri
                                        Crc32(d.data(), d.size()), name));
         b.Raw(d);
     }
-    b.End();
-    WriteBytes(path, b.bytes);
-    return path;
+    return b.Finish(path);
 }
 
 constexpr uint32_t k1998 = (uint32_t(18) << 25 | 6u << 21 | 15u << 16);  // 1998-06-15 00:00

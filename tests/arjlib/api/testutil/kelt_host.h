@@ -104,6 +104,20 @@ using arj_manifest::ReadManifest;
             GTEST_SKIP() << "ARJ fixtures not found at " << kelt_host::ArjFixtures();     \
     } while (0)
 
+// Base of the fixtures that use the loaded library on the fixtures: skips
+// without them, fails when the library does not load.
+class LoadedLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KELT_HOST_REQUIRE_FIXTURES();
+        KELT_HOST_LOAD(lib);
+        lib_ = &lib;
+    }
+    // True when SetUp skipped or failed: a derived SetUp returns then.
+    bool NotLoaded() const { return lib_ == nullptr; }
+    Library* lib_ = nullptr;
+};
+
 inline std::vector<uint8_t> ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -165,9 +165,24 @@ struct ArchiveBuilder {
                      Crc32(data.data(), data.size()), name));
         Raw(data);
     }
+    // A stored member with MS-DOS attributes.
+    void StoredWithAttributes(const std::string& name, const std::vector<uint8_t>& data, uint16_t attributes,
+                              int host = 0) {
+        std::vector<uint8_t> h = Basic(host, 0, 0, 0, 0x56A51000, uint32_t(data.size()), uint32_t(data.size()),
+                                       Crc32(data.data(), data.size()), name);
+        PutLE16(&h[arjhdr::AccessMode], attributes);
+        Header(h);
+        Raw(data);
+    }
     void End() {
         Word(kHeaderId);
         Word(0);
+    }
+    // Ends the archive and writes it to `path`, which it returns.
+    fs::path Finish(const fs::path& path) {
+        End();
+        WriteBytes(path, bytes);
+        return path;
     }
 };
 
@@ -187,6 +202,17 @@ struct BitWriter {
     }
 };
 
+// A block of methods 1 to 3 whose three codes are sent as one symbol each
+// (no bits per symbol): `symbols` times the literal/length symbol `c`, with
+// `position` as the position symbol of matches; `lengths` is the symbol of
+// the code-length code.
+inline void OneSymbolBlock(BitWriter& w, uint32_t symbols, uint32_t c, uint32_t position, uint32_t lengths = 4) {
+    w.Put(symbols, 16);
+    w.Put(0, 5), w.Put(lengths, 5);
+    w.Put(0, 9), w.Put(c, 9);
+    w.Put(0, 5), w.Put(position, 5);
+}
+
 // Compressed data of `method` (1 to 4) for 40 bytes "abc...": literals of
 // method 4, or a block with one-symbol codes for each letter under 1 to 3.
 inline std::vector<uint8_t> FortyLetters(int method) {
@@ -197,10 +223,7 @@ inline std::vector<uint8_t> FortyLetters(int method) {
             w.Put(letter, 9);  // a 0-bit and the 8 literal bits
             continue;
         }
-        w.Put(1, 16);                 // a block of one symbol
-        w.Put(0, 5), w.Put(4, 5);     // code-length code: only symbol 4
-        w.Put(0, 9), w.Put(letter, 9);  // literal/length code: only the letter
-        w.Put(0, 5), w.Put(0, 5);     // position code: only 0
+        OneSymbolBlock(w, 1, letter, 0);
     }
     return w.bytes;
 }

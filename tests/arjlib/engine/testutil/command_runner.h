@@ -14,6 +14,7 @@
 #include "engine/questions.h"
 #include "frame/call_frame.h"
 #include "frame/output_text.h"
+#include "testutil/text_lines.h"
 #include "qor/platform/ui.h"
 #include "services/services_setup.h"
 
@@ -62,21 +63,6 @@ inline CommandRun RunCommand(const std::string& line, size_t outputSize = 1 << 2
     return r;
 }
 
-// Lines of an output text (CR LF or LF ends removed).
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur.push_back(c);
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
+using text_lines::Lines;
 
 }  // namespace kelt::testutil
