@@ -226,9 +226,13 @@ TEST(QtUiBackend, LabelMnemonicsNameTheirControls) {
         buddy = named ? named->objectName() : QString();
         shown = modal->findChild<QLabel*>("control30")->text();
         okText = modal->findChild<QPushButton*>("control1")->text();
-        modal->findChild<QRadioButton*>("control22")->setFocus();
-        QTest::keyClick(modal, Qt::Key_P, Qt::AltModifier);
-        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        // The key goes to the active window only: wait until it is.
+        modal->activateWindow();
+        if (QTest::qWaitForWindowActive(modal)) {
+            modal->findChild<QRadioButton*>("control22")->setFocus();
+            QTest::keyClick(modal, Qt::Key_P, Qt::AltModifier);
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        }
         modal->findChild<QPushButton*>("control1")->click();
     });
     EXPECT_EQ(buddy, QStringLiteral("control21"));
