@@ -18,21 +18,48 @@ function(qor_add_test name)
     PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${name})
 endfunction()
 
-# qor_module_library(NAME TYPE [LIBS libs...])
+# qor_layer_include_root(NAME FOLDER OUT)
+# An include root that holds only the calling folder, under the name FOLDER
+# (a link in the build tree). A layer publishes this root instead of the
+# parent of all layers, so "frame/x.h" resolves for the frame and the layers
+# that link it, while an include of a layer it does not link ("engine/x.h"
+# from the frame) finds no such folder and fails to compile.
+function(qor_layer_include_root name folder out)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${root})
+  set(link ${root}/${folder})
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} current)
+  endif()
+  if(NOT current STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    file(REMOVE ${link})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${link} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# qor_module_library(NAME TYPE [LAYER folder] [LIBS libs...] [INCLUDES dirs...])
 # A library made of every .cpp of the calling folder (globbed, so a new file
 # needs no edit here). An empty folder yields an interface target so that
-# dependants link before the sources arrive.
+# dependants link before the sources arrive. With LAYER, the library
+# publishes the calling folder as "folder/..." and nothing beside it (see
+# qor_layer_include_root); LIBS are the layers below, linked publicly.
 function(qor_module_library name type)
-  cmake_parse_arguments(M "" "" "LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(M "" "LAYER" "LIBS;INCLUDES" ${ARGN})
+  set(includes ${M_INCLUDES})
+  if(M_LAYER)
+    qor_layer_include_root(${name} ${M_LAYER} root)
+    list(APPEND includes ${root})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(${name} ${type} ${srcs})
     target_link_libraries(${name} PUBLIC ${M_LIBS})
-    target_include_directories(${name} PUBLIC ${M_INCLUDES})
+    target_include_directories(${name} PUBLIC ${includes})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${M_LIBS})
-    target_include_directories(${name} INTERFACE ${M_INCLUDES})
+    target_include_directories(${name} INTERFACE ${includes})
   endif()
 endfunction()
 
