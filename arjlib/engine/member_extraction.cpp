@@ -23,6 +23,7 @@
 #include "services/file_layer.h"
 #include "services/path_forms.h"
 #include "services/progress.h"
+#include "services/questions.h"
 
 namespace kelt::pipeline {
 namespace {
@@ -285,11 +286,7 @@ bool MemberExtraction::HandleInvalidPath() {
     if (o_.MessageBoxes && CommandLetter() != 'T' && !cmd_.UserCancelled && cmd_.PathQuestions == 1) {
         Answer a = CurrentQuestions().invalidPath(working_);
         if (a == Answer::Yes) {
-            qor::platform::FileChooserRequest r;
-            r.owner = State().DialogParent;
-            r.filter = "*.*|*.*";
-            r.initialDirectory = DirOf(output_);
-            auto name = qor::platform::Ui().saveFile(r);
+            auto name = ChooseOutputFile(DirOf(output_));
             if (name && !name->empty()) {
                 output_ = *name;
                 std::replace(output_.begin(), output_.end(), '/', '\\');
@@ -410,7 +407,7 @@ bool MemberExtraction::ExistingFile() {
                 SkipMember(Msg::ReadOnlyFile);
                 return false;
             }
-            if (!qor::platform::SetFileAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL)) {
+            if (!FileSetAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL)) {
                 SkipMember(Msg::CantWrite);
                 return false;
             }
@@ -599,7 +596,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
         CurrentOutput().file = nullptr;
         if (FileClose(file) != 0) Fatal(ERROR_CLOSE_FILE, "extractsub", output_.c_str());
         if (m_.dosLike)
-            qor::platform::SetFileAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
+            FileSetAttributes(output_, o_.AnyAttribute ? (m_.accessMode & 0x27) : 0x20);
     }
     if (m_.flags & MEMBER_FLAG_VOLUME) {
         Say(MessageText(Msg::ContinuedNextVolume));
@@ -623,8 +620,8 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
             remove = q.messageBox(Text(Msg::CrcDeleteQuestion, LE(), ShownPath(output_).c_str()),
                                   MessageText(Msg::DeleteFileCaption), qor::platform::MB_YESNO) == IDYES;
         if (remove) {
-            qor::platform::SetFileAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL);
-            qor::platform::DeleteFile(output_);
+            FileSetAttributes(output_, qor::platform::FILE_ATTRIBUTE_NORMAL);
+            FileDelete(output_);
         }
     }
     if (o_.MessageBoxes) {
@@ -716,7 +713,7 @@ void CloseAndDeleteOutput() {
     OutputFileState& o = CurrentOutput();
     if (IsValidFile(o.file)) {
         FileClose(o.file);
-        qor::platform::DeleteFile(o.path);
+        FileDelete(o.path);
     }
     o.file = nullptr;
     o.path.clear();
@@ -737,8 +734,8 @@ bool FailIncompleteMember() {
     CommandContext& cmd = Command();
     if (cmd.pieceMember.empty()) return false;
     if (!cmd.pieceOutput.empty()) {
-        qor::platform::SetFileAttributes(cmd.pieceOutput, qor::platform::FILE_ATTRIBUTE_NORMAL);
-        qor::platform::DeleteFile(cmd.pieceOutput);
+        FileSetAttributes(cmd.pieceOutput, qor::platform::FILE_ATTRIBUTE_NORMAL);
+        FileDelete(cmd.pieceOutput);
     }
     if (Room()) {
         Say(Text(Msg::Skipped, cmd.pieceMember.c_str(), LE()));

@@ -1,17 +1,17 @@
 #include "engine/text_output.h"
 
 #include <cstring>
-#include <thread>
+
+#include "qor/platform/dostime.h"
 
 namespace kelt {
 
 void DecodeOutput::Sleep(uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    qor::platform::Sleep(ms);
 }
 
 uint64_t DecodeOutput::NowMs() {
-    using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return qor::platform::GetTickCount();
 }
 
 uint32_t ProgressStep(uint64_t size) {

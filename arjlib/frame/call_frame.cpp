@@ -1,16 +1,15 @@
 #include "frame/call_frame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frame/alloc.h"
 #include "frame/errors.h"
 #include "frame/output_text.h"
 #include "frame/shown_path.h"
+#include "qor/platform/dostime.h"
 #include "qor/platform/process.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
@@ -199,13 +198,13 @@ void PumpStep() {
     if (s.Options.NoMessagePump) return;
     qor::platform::PumpMessages();
     if (s.BackgroundMode || s.ActiveSleepUnit >= 9)
-        std::this_thread::sleep_for(std::chrono::milliseconds(s.ActiveSleepUnit / 8));
+        qor::platform::Sleep(s.ActiveSleepUnit / 8);
 }
 
 void ProgressPause() {
     LibraryState& s = State();
     if (s.BackgroundMode || s.ActiveSleepUnit > 8)
-        std::this_thread::sleep_for(std::chrono::milliseconds(s.ActiveSleepUnit));
+        qor::platform::Sleep(s.ActiveSleepUnit);
 }
 
 }  // namespace kelt

@@ -1,8 +1,6 @@
 #include "services/directories.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "frame/fatal.h"
 #include "frame/state.h"
@@ -182,13 +180,12 @@ uint64_t FreeDiskSpace(std::string_view path) {
 }
 
 uint64_t TotalDiskSpace(std::string_view path) {
-    std::error_code ec;
-    auto info = std::filesystem::space(fs::NativePath(path), ec);
-    if (ec) {
-        State().LastSystemError = fs::ErrnoToError(ec.value());
+    auto total = fs::GetDiskTotalSpace(path);
+    if (!total) {
+        StoreSystemError();
         return ~uint64_t{0};
     }
-    return info.capacity;
+    return *total;
 }
 
 PathChecks CurrentPathChecks() {

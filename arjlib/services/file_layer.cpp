@@ -542,4 +542,8 @@ void SetFileLayerOptions(bool useMappedFiles, bool flushBuffers) {
 
 bool FileLayerUsesMappedFiles() { return g_useMappedFiles; }
 
+bool FileSetAttributes(std::string_view path, uint32_t attributes) { return fs::SetFileAttributes(path, attributes); }
+
+bool FileDelete(std::string_view path) { return fs::DeleteFile(path); }
+
 }  // namespace kelt

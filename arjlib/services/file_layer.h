@@ -97,6 +97,11 @@ bool FileFlush(FileContext* file);
 bool FileSetTimes(FileContext* file, qor::platform::FileTime creation, qor::platform::FileTime access,
                   qor::platform::FileTime write);
 
+// Attributes and deletion of a file by its path (an output file given up);
+// false on failure, with the system's error left as the last error.
+bool FileSetAttributes(std::string_view path, uint32_t attributes);
+bool FileDelete(std::string_view path);
+
 // Flushes and closes; the context is freed even when a step fails.
 // 0, or -1 on error.
 int FileClose(FileContext* file);

@@ -249,6 +249,14 @@ std::optional<std::string> AskNewFileName(const std::string& outputPath) {
     return NormalisePath(chosen->substr(0, kPathMax));
 }
 
+std::optional<std::string> ChooseOutputFile(const std::string& initialDirectory) {
+    ui::FileChooserRequest chooser;
+    chooser.owner = DialogOwner();
+    chooser.filter = "*.*|*.*";
+    chooser.initialDirectory = initialDirectory;
+    return ui::Ui().saveFile(chooser);
+}
+
 int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinues) {
     CommandOptions& o = Options();
     if (!o.MultiVolume || !archiveContinues) return kAnswerNo;

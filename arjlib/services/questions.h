@@ -86,6 +86,11 @@ bool ConfirmOutputDirectory(const std::string& directory);
 // set.
 std::optional<std::string> AskNewFileName(const std::string& outputPath);
 
+// The save dialog alone, opened in `initialDirectory`: a new name for an
+// output path that cannot be used. Returns the path as the dialog gives
+// it, or nothing when cancelled.
+std::optional<std::string> ChooseOutputFile(const std::string& initialDirectory);
+
 // Go on with the next volume? Without MultiVolume, or when the archive does
 // not continue, 7 at once; with YesNextVolume and the volume present, 6.
 // Otherwise asks. A missing volume after yes shows "Can't open file ...";

@@ -241,6 +241,13 @@ std::optional<uint64_t> GetDiskFreeSpace(std::string_view path) {
     return static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
 }
 
+std::optional<uint64_t> GetDiskTotalSpace(std::string_view path) {
+    std::string p = NativePath(path);
+    struct statvfs sv {};
+    if (statvfs(p.c_str(), &sv) != 0) { detail::Fail(errno); return std::nullopt; }
+    return static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
+}
+
 std::string GetFullPathName(std::string_view path) {
     std::string p = NativePath(path);
     if (p.empty() || p[0] != '/') {

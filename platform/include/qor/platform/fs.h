@@ -53,6 +53,8 @@ std::optional<std::string> GetCurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);
 // Free bytes for an unprivileged user on the volume holding `path`.
 std::optional<uint64_t> GetDiskFreeSpace(std::string_view path);
+// Size in bytes of the volume holding `path`.
+std::optional<uint64_t> GetDiskTotalSpace(std::string_view path);
 // Absolute form of `path` ('/' separators, "." and ".." resolved lexically).
 std::string GetFullPathName(std::string_view path);
 
