@@ -8,7 +8,7 @@
 #include <string>
 
 #include "api/member_record.h"
-#include "engine/enumerate.h"
+#include "engine/archive_walk.h"
 #include "engine/patterns.h"
 #include "frame/state.h"
 #include "qor/platform/dostime.h"

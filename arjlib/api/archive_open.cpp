@@ -5,7 +5,7 @@
 
 #include "Kelt32J.h"
 
-#include "engine/enumerate.h"
+#include "engine/archive_walk.h"
 #include "engine/header_index.h"
 #include "frame/alloc.h"
 #include "frame/call_frame.h"

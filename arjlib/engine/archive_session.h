@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/file_stream.h"
+#include "engine/archive_files.h"
 #include "engine/format_reader.h"
 #include "engine/header_index.h"
 
@@ -41,22 +41,16 @@ public:
     // Completes a written index and closes the files. Idempotent.
     void Close();
 
-    bool IsOpen() const { return reader_ != nullptr; }
-    FormatReader& reader() { return *reader_; }
-    ArchiveStream& archive() { return *archiveStream_; }
-    FileContext* archiveFile() const { return archiveFile_; }
+    bool IsOpen() const { return files_.IsOpen(); }
+    FormatReader& reader() { return files_.reader(); }
+    ArchiveStream& archive() { return files_.archive(); }
+    FileContext* archiveFile() const { return files_.archiveFile(); }
     const std::string& path() const { return path_; }
 
 private:
-    void CloseIndexInput();
-
     std::string path_;
-    FileContext* archiveFile_ = nullptr;
-    FileContext* indexFile_ = nullptr;
-    std::unique_ptr<FileLayerStream> archiveStream_;
-    std::unique_ptr<FileLayerStream> indexStream_;
+    ArchiveFiles files_;
     std::unique_ptr<FileIndexWriter> indexWriter_;
-    std::unique_ptr<FormatReader> reader_;
 };
 
 }  // namespace kelt

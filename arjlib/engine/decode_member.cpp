@@ -1,9 +1,18 @@
 #include "engine/decode_member.h"
 
+#include "engine/member_view.h"
 #include "frame/errors.h"
 #include "frame/fatal.h"
 
 namespace kelt {
+
+DecodeRequest DecodeRequestFor(const MemberView& member) {
+    DecodeRequest req;
+    req.method = member.method;
+    req.compressedSize = member.compressedSize;
+    req.originalSize = member.originalSize;
+    return req;
+}
 
 DecodeResult DecodeMember(ArchiveStream& archive, const DecodeRequest& request, DecodeOutput& output) {
     switch (request.method) {

@@ -31,6 +31,8 @@ namespace kelt {
 // Output window of the decoders; also the largest block they hand on.
 constexpr uint32_t kDecodeWindowSize = 26624;  // 0x6800
 
+struct MemberView;
+
 struct DecodeRequest {
     int method = 0;               // 0 stored, 1-3 Huffman, 4 fast
     uint64_t compressedSize = 0;  // bytes of member data in the archive
@@ -47,6 +49,10 @@ struct DecodeRequest {
     uint32_t pauseMs = 8;
     bool background = false;
 };
+
+// The request for `member` as stored (method and sizes); the caller sets
+// the output conversions and the pacing.
+DecodeRequest DecodeRequestFor(const MemberView& member);
 
 // Receives the member's output, block by block, and hears about progress.
 class DecodeOutput {

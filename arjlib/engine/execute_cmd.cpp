@@ -6,6 +6,7 @@
 #include "engine/command_context.h"
 #include "engine/crc32.h"
 #include "engine/decode_member.h"
+#include "engine/disk_space.h"
 #include "engine/extract.h"
 #include "engine/extract_output.h"
 #include "engine/listing.h"
@@ -57,14 +58,16 @@ bool Selected(const MemberView& m, PatternEntry*& entry) {
 bool SupportCheck(MemberSource& src, const MemberView& m) {
     CommandContext& cmd = Command();
     std::string reason;
-    if (m.minVersion >= 4) reason = Text(Msg::UnsupportedVersion, m.minVersion);
-    else if (m.flags & MEMBER_FLAG_GARBLED) reason = Text(Msg::PasswordEncrypted, 1);
-    else if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) reason = Text(Msg::UnsupportedMethod, m.method);
-    else if (m.fileType != 0 && m.fileType != 1) {
-        reason = Text(Msg::UnsupportedFileType, m.fileType);
-        cmd.harmlessSkips++;  // a folder or label entry, not a file that failed
+    switch (UnsupportedReason(m)) {
+        case Unsupported::None: return true;
+        case Unsupported::Version: reason = Text(Msg::UnsupportedVersion, m.minVersion); break;
+        case Unsupported::Garbled: reason = Text(Msg::PasswordEncrypted, 1); break;
+        case Unsupported::Method: reason = Text(Msg::UnsupportedMethod, m.method); break;
+        case Unsupported::FileType:
+            reason = Text(Msg::UnsupportedFileType, m.fileType);
+            cmd.harmlessSkips++;  // a folder or label entry, not a file that failed
+            break;
     }
-    if (reason.empty()) return true;
     if (Room()) {
         Say(reason);
         Say(Text(Msg::Skipped, m.name.c_str(), LE()));
@@ -192,8 +195,8 @@ int execute_cmd(const std::string& archivePath) {
         Say(ListingFooter(layout, totals));
         if (o.DiskSpaceCheck) {
             std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
-            auto free = qor::platform::GetDiskFreeSpace(dir);
-            uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o.DiskSpaceReserve, 0)) + cmd.lastOriginalSize;
+            auto free = FreeSpaceIn(dir);
+            uint64_t need = DiskSpaceNeed(o, cmd.lastOriginalSize);
             if (free && *free > 0 && *free < need)
                 Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
         }
@@ -232,9 +235,7 @@ int getstyle(const std::string& archivePath, int mode) {
             src.Skip();
             continue;
         }
-        bool unsupported = m.minVersion >= 4 || (m.flags & MEMBER_FLAG_GARBLED) || m.method > 4 ||
-                           (m.method == 4 && m.archiverVersion == 1) || (m.fileType != 0 && m.fileType != 1);
-        if (unsupported) {
+        if (UnsupportedReason(m) != Unsupported::None) {
             src.Skip();
             cmd.errorCount++;
             continue;
@@ -243,11 +244,7 @@ int getstyle(const std::string& archivePath, int mode) {
         public:
             void Write(const uint8_t*, size_t) override {}
         } sink;
-        DecodeRequest req;
-        req.method = m.method;
-        req.compressedSize = m.compressedSize;
-        req.originalSize = m.originalSize;
-        req.convertLineEnds = false;
+        DecodeRequest req = DecodeRequestFor(m);
         src.PositionAtData();
         DecodeResult r = DecodeMember(src.Data(), req, sink);
         if (Crc32Final(r.crcRegister) != m.crc) cmd.errorCount++;

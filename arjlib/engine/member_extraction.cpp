@@ -8,6 +8,7 @@
 #include "engine/command_context.h"
 #include "engine/crc32.h"
 #include "engine/decode_member.h"
+#include "engine/disk_space.h"
 #include "engine/extract.h"
 #include "engine/extract_output.h"
 #include "engine/listing.h"
@@ -20,6 +21,7 @@
 #include "frame/state.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
+#include "qor/platform/win_errors.h"
 #include "services/file_layer.h"
 #include "services/path_forms.h"
 #include "services/progress.h"
@@ -444,8 +446,8 @@ bool MemberExtraction::Directories() {
 
 bool MemberExtraction::DiskSpace() {
     if (IsTestLike() || !o_.DiskSpaceCheck) return true;
-    uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o_.DiskSpaceReserve, 0)) + m_.originalSize;
-    auto free = qor::platform::GetDiskFreeSpace(DirOf(output_).empty() ? std::string(".") : DirOf(output_));
+    uint64_t need = DiskSpaceNeed(o_, m_.originalSize);
+    auto free = FreeSpaceIn(DirOf(output_));
     if (!free) return true;
     uint64_t available = *free + (existed_ ? existingSize_ : 0);
     if (available >= need) return true;
@@ -473,8 +475,8 @@ bool MemberExtraction::CreateWhereNothingIs(FileContext*& file) {
     const std::string dir = DirOf(output_);
     if (dir.empty() || dir != LastOutputFolder()) return false;
     if (o_.DiskSpaceCheck) {
-        const uint64_t need = static_cast<uint64_t>(std::max<int64_t>(o_.DiskSpaceReserve, 0)) + m_.originalSize;
-        auto free = qor::platform::GetDiskFreeSpace(dir);
+        const uint64_t need = DiskSpaceNeed(o_, m_.originalSize);
+        auto free = FreeSpaceIn(dir);
         if (free && *free < need) return false;
     }
     const uint32_t lastError = State().LastSystemError;
@@ -550,10 +552,7 @@ void MemberExtraction::DecodeAndFinish(FileContext* file) {
     }
     if (NotifyActive()) NotifyMemberBegin(ToNotify(m_, output_));
 
-    DecodeRequest req;
-    req.method = m_.method;
-    req.compressedSize = m_.compressedSize;
-    req.originalSize = m_.originalSize;
+    DecodeRequest req = DecodeRequestFor(m_);
     req.clearBit7 = m_.fileType == 1 && !m_.dosLike && !(o_.NameOnlyText && c != 'T' && c != 'P' && c != 'I');
     req.convertLineEnds = m_.fileType == 1 && o_.TextMode != 2;
     req.pauseMs = static_cast<uint32_t>(State().ActiveSleepUnit);
@@ -684,7 +683,7 @@ void MemberExtraction::Run() {
     if (!IsTestLike() || CommandLetter() == 'T') {
         std::string full;
         if (!NormaliseFullPath(output_, full)) {
-            State().LastSystemError = 161;
+            State().LastSystemError = qor::platform::win::ERROR_BAD_PATHNAME;
             invalid_ = true;
             if (!HandleInvalidPath()) return;
             if (!NormaliseFullPath(output_, full)) {

@@ -40,4 +40,17 @@ constexpr int MEMBER_FLAG_EXTFILE = 0x08;
 constexpr int MEMBER_FLAG_PATHSYM = 0x10;
 constexpr int MEMBER_FLAG_BACKUP = 0x20;
 
+// Why a member cannot be extracted, in the order the reasons are reported:
+// a format version from 4 on, a garbled (password) member, a method above 4
+// or method 4 of archiver version 1, a file type other than binary or text.
+enum class Unsupported { None, Version, Garbled, Method, FileType };
+
+inline Unsupported UnsupportedReason(const MemberView& m) {
+    if (m.minVersion >= 4) return Unsupported::Version;
+    if (m.flags & MEMBER_FLAG_GARBLED) return Unsupported::Garbled;
+    if (m.method > 4 || (m.method == 4 && m.archiverVersion == 1)) return Unsupported::Method;
+    if (m.fileType != 0 && m.fileType != 1) return Unsupported::FileType;
+    return Unsupported::None;
+}
+
 }  // namespace kelt

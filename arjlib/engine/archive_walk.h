@@ -4,23 +4,15 @@
 // calls, or be closed and opened again, the walk resuming at the header
 // where it stopped.
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "engine/file_stream.h"
+#include "engine/archive_files.h"
 #include "engine/format_reader.h"
 
 namespace kelt {
 
-struct FileContext;
-
 class ArchiveWalk {
 public:
-    ArchiveWalk() = default;
-    ~ArchiveWalk();
-    ArchiveWalk(const ArchiveWalk&) = delete;
-    ArchiveWalk& operator=(const ArchiveWalk&) = delete;
-
     // Opens the archive and, with `useIndex`, its header index when that is
     // valid; finds and reads the main header. Fatal errors name `operation`:
     // 0x8018 the archive cannot be opened, 0x801B no main header, 0x8015 the
@@ -35,23 +27,17 @@ public:
     void SeekHeaders(int64_t position, const char* operation);
     // Keeps the files open past the end of the running call.
     void KeepOpen();
-    void Close();
+    void Close() { files_.Close(); }
 
-    bool IsOpen() const { return reader_ != nullptr; }
-    FormatReader& reader() { return *reader_; }
+    bool IsOpen() const { return files_.IsOpen(); }
+    FormatReader& reader() { return files_.reader(); }
     // Position of the header stream (the archive, or the index when headers
     // come from there).
     int64_t Position() const;
-    bool FromIndex() const { return reader_ && reader_->HeadersFromIndex(); }
+    bool FromIndex() const { return files_.IsOpen() && files_.reader().HeadersFromIndex(); }
 
 private:
-    void CloseIndex();
-
-    FileContext* archiveFile_ = nullptr;
-    FileContext* indexFile_ = nullptr;
-    std::unique_ptr<FileLayerStream> archiveStream_;
-    std::unique_ptr<FileLayerStream> indexStream_;
-    std::unique_ptr<FormatReader> reader_;
+    ArchiveFiles files_;
 };
 
 }  // namespace kelt
