@@ -80,8 +80,6 @@ private:
     bool keep_ = false;
     bool entered_ = false;
     int level_ = 0;
-    int savedPriority_ = 0;
-    bool prioritySet_ = false;
     int32_t savedSleepUnit_ = SLEEP_UNIT_DEFAULT;
 };
 
