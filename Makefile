@@ -4,7 +4,10 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all bootstrap configure build test run asan clean
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
+
+.PHONY: all bootstrap configure build test run asan fuzz fuzz-run clean
 
 all: build
 
@@ -35,5 +38,18 @@ run: configure
 asan:
 	@$(MAKE) --no-print-directory test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS="-DQOR_SANITIZE=ON $(CMAKE_FLAGS)"
 
+# libFuzzer targets (fuzz/) in a tree of their own, built with clang: the
+# ARJ library and the platform layer instrumented, nothing else.
+fuzz: bootstrap
+	@flags='-DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQOR_FUZZ=ON $(CMAKE_FLAGS)'; \
+	if [ ! -f $(FUZZ_BUILD)/build.ninja ] || [ "$$(cat $(FUZZ_BUILD)/.qor-flags 2>/dev/null)" != "$$flags" ]; then \
+	  cmake -S . -B $(FUZZ_BUILD) -G Ninja $$flags && echo "$$flags" > $(FUZZ_BUILD)/.qor-flags; \
+	fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every target for SECONDS seconds each; fails on any finding.
+fuzz-run: fuzz
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan $(FUZZ_BUILD)

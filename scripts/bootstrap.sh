@@ -10,24 +10,31 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   arj zip unzip gcab p7zip-full
   tzdata xdg-utils time python3
+  clang
 )
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
 
-echo "bootstrap: installing ${missing[*]}"
-if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/qor-bootstrap.log 2>&1; then
-  echo "bootstrap: refreshing package lists"
-  $SUDO apt-get update -q >>/tmp/qor-bootstrap.log 2>&1
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >>/tmp/qor-bootstrap.log 2>&1 || {
-    echo "bootstrap: apt-get failed, see /tmp/qor-bootstrap.log" >&2; tail -20 /tmp/qor-bootstrap.log >&2; exit 1; }
-fi
+ensure() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "bootstrap: installing ${missing[*]}"
+  if ! $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >/tmp/qor-bootstrap.log 2>&1; then
+    echo "bootstrap: refreshing package lists"
+    $SUDO apt-get update -q >>/tmp/qor-bootstrap.log 2>&1
+    $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >>/tmp/qor-bootstrap.log 2>&1 || {
+      echo "bootstrap: apt-get failed, see /tmp/qor-bootstrap.log" >&2; tail -20 /tmp/qor-bootstrap.log >&2; exit 1; }
+  fi
+}
+
+ensure "${PACKAGES[@]}"
+# The sanitizer and libFuzzer runtimes of the make fuzz tree come with the
+# compiler-rt package of the installed clang's version.
+ensure "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"

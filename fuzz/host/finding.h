@@ -1,0 +1,9 @@
+#pragma once
+// How a target reports what it found: one line on standard error, then an
+// abort, which libFuzzer takes as a crash (it saves the input and stops).
+
+namespace kelt_fuzz {
+
+[[noreturn]] void Finding(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace kelt_fuzz
