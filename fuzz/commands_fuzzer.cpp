@@ -6,6 +6,7 @@
 //   2: x -hm -jf2 (no questions, keep leading separators)
 //   3: e -y -jf (no folders, keep drives and shares), through KeltW
 #include "host/kelt_host.h"
+#include "host/mutator.h"
 
 using namespace kelt_fuzz;
 
@@ -34,3 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Commands); }
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return MutateArchive(data, size, maxSize, seed);
+}

@@ -8,6 +8,7 @@
 
 #include "host/finding.h"
 #include "host/kelt_host.h"
+#include "host/mutator.h"
 
 using namespace kelt_fuzz;
 
@@ -125,3 +126,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Handles); }
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return MutateArchive(data, size, maxSize, seed);
+}

@@ -8,6 +8,7 @@
 
 #include "host/finding.h"
 #include "host/kelt_host.h"
+#include "host/mutator.h"
 
 using namespace kelt_fuzz;
 
@@ -16,6 +17,10 @@ namespace {
 constexpr DWORD kSmall = 100;
 constexpr DWORD kLarge = 1u << 20;
 constexpr uint8_t kUntouched = 0xA5;
+// Command I has no owner notifications, so the host cannot cancel it: as a
+// careful host would, it looks at the declared sizes first and leaves
+// archives that declare more than this.
+constexpr ULONGLONG kDeclaredMax = 1u << 20;
 
 struct Result {
     int rc = 0;
@@ -59,10 +64,33 @@ Result Extract(Input& in, const char* name, DWORD size, F&& call) {
     return r;
 }
 
+// The original sizes the members declare, summed (as far as the walk gets).
+ULONGLONG Declared(Input& in, const std::string& arc) {
+    const Library& k = Lib();
+    return in.guarded("size walk", [&] {
+        ULONGLONG total = 0;
+        HARC h = k.KeltOpenArchive(0, arc.c_str(), 0x00800000);  // no message boxes
+        if (!h) return total;
+        KeltMemberRecord r;
+        for (int rc = k.KeltFindFirst(h, "", &r); rc == 0 && total <= kDeclaredMax; rc = k.KeltFindNext(h, &r)) {
+            ULONGLONG size = 0;
+            k.KeltGetOriginalSizeEx(h, &size);
+            total += size;
+        }
+        k.KeltCloseArchive(h);
+        return total;
+    });
+}
+
 void Memory(Input& in) {
     const Library& k = Lib();
-    const std::string line =
-        Quote(in.archive("ARC.ARJ", std::string_view(reinterpret_cast<const char*>(in.data), in.size)));
+    const std::string arc = in.archive("ARC.ARJ", std::string_view(reinterpret_cast<const char*>(in.data), in.size));
+    const ULONGLONG declared = Declared(in, arc);
+    if (declared > kDeclaredMax) {
+        in.note("declares more than the host takes into memory");
+        return;
+    }
+    const std::string line = Quote(arc);
     const std::u16string wline(line.begin(), line.end());
     auto narrow = [&](uint8_t* b, DWORD n, DWORD* t, WORD* a, DWORD* c) {
         return k.KeltExtractMem(0, line.c_str(), b, n, t, a, c);
@@ -89,3 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Memory); }
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return MutateArchive(data, size, maxSize, seed);
+}

@@ -4,12 +4,14 @@
 #include <string_view>
 
 #include "host/kelt_host.h"
+#include "host/mutator.h"
 
 using namespace kelt_fuzz;
 
 namespace {
 
-constexpr std::string_view kSeparator = "=KELTVOL=";
+constexpr char kSeparatorText[] = "=KELTVOL=";
+constexpr std::string_view kSeparator = kSeparatorText;
 
 void Volumes(Input& in) {
     std::string_view rest(reinterpret_cast<const char*>(in.data), in.size);
@@ -35,3 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Volumes); }
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return MutateArchive(data, size, maxSize, seed, kSeparatorText);
+}

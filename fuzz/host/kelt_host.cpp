@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,9 @@ namespace {
 
 // Bounds of one input's work, beyond which the host stops it (a host may
 // cancel a member through its owner callback) or calls it a finding.
-constexpr uint64_t kMemberCap = 32u << 20;          // bytes written or tested per member, then cancel
-constexpr uint64_t kInputCap = 64u << 20;           // the same over all members and commands of an input
+constexpr uint64_t kMemberCap = 1u << 20;           // bytes written or tested per member, then cancel
+                                                    // (KELT_FUZZ_CANCEL_MB, 0: never)
+constexpr uint64_t kInputCap = 2u << 20;            // twice that over all members and commands of an input
 constexpr uint64_t kNotificationsMax = 1u << 20;    // owner notifications per input
 constexpr size_t kOutputSize = 4u << 20;            // output buffer of a command
 constexpr size_t kOutputBase = 64u << 10;           // output text: this plus 16 bytes per input byte
@@ -56,6 +58,7 @@ struct Host {
     Library lib;
     std::string root, in, out, tmp, reg;
     std::string startDir;
+    std::optional<std::string> savedTmp;  // TMPDIR outside the library's calls
     std::shared_ptr<FuzzUi> ui;
     int replayEvery = 4;
     unsigned long inputs = 0;
@@ -65,6 +68,8 @@ struct Host {
     uint64_t notifications = 0;
     uint64_t memberBytes = 0;  // progress of the member being processed
     uint64_t inputBytes = 0;   // progress of every member of the input
+    uint64_t memberCap = kMemberCap;
+    uint64_t inputCap = kInputCap;
     std::vector<char> output;
     std::vector<char16_t> wideOutput;
 };
@@ -124,7 +129,7 @@ BOOL OwnerProc(HWND, UINT, UINT code, void* record) {
     // expand a millionfold): the host cancels, as any host may.
     if (n.llWriteSize > h.memberBytes) h.inputBytes += n.llWriteSize - h.memberBytes;
     h.memberBytes = n.llWriteSize;
-    if (n.llWriteSize > kMemberCap || h.inputBytes > kInputCap) {
+    if (h.memberCap && (n.llWriteSize > h.memberCap || h.inputBytes > h.inputCap)) {
         if (h.current) h.current->note("host cancels at " + std::to_string(n.llWriteSize) + " bytes");
         return 0;
     }
@@ -165,11 +170,14 @@ void Setup() {
 
     // Everything the library reads from the environment, fixed.
     setenv("QOR_REGISTRY", (h.reg + "/registry.ini").c_str(), 1);
-    setenv("TMPDIR", h.tmp.c_str(), 1);
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C", 1);
     unsetenv("QOR_OEMCP");
     if (const char* r = getenv("KELT_FUZZ_REPLAY")) h.replayEvery = atoi(r);
+    if (const char* c = getenv("KELT_FUZZ_CANCEL_MB")) {
+        h.memberCap = static_cast<uint64_t>(atoi(c)) << 20;
+        h.inputCap = 2 * h.memberCap;
+    }
 
     h.ui = std::make_shared<FuzzUi>();
     qor::platform::InstallUi(h.ui);
@@ -288,8 +296,23 @@ const std::string& OutDir() {
     return s;
 }
 
-void GuardBeginCall(const char* what) { GuardBegin(what); }
-void GuardEndCall() { GuardEnd(); }
+// The library's temporary folder is the scratch one only during its calls:
+// libFuzzer keeps its own files in the folder it was started with.
+void GuardBeginCall(const char* what) {
+    Host& h = H();
+    const char* t = getenv("TMPDIR");
+    h.savedTmp = t ? std::optional<std::string>(t) : std::nullopt;
+    setenv("TMPDIR", h.tmp.c_str(), 1);
+    GuardBegin(what);
+}
+void GuardEndCall() {
+    GuardEnd();
+    Host& h = H();
+    if (h.savedTmp)
+        setenv("TMPDIR", h.savedTmp->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
 
 std::string Quote(const std::string& path) { return "\"" + path + "\""; }
 
