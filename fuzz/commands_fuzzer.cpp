@@ -29,8 +29,8 @@ void Commands(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Setup();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Setup(*argc, *argv);
     return 0;
 }
 

@@ -120,8 +120,8 @@ void Handles(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Setup();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Setup(*argc, *argv);
     return 0;
 }
 

@@ -17,10 +17,6 @@ namespace {
 constexpr DWORD kSmall = 100;
 constexpr DWORD kLarge = 1u << 20;
 constexpr uint8_t kUntouched = 0xA5;
-// Command I has no owner notifications, so the host cannot cancel it: as a
-// careful host would, it looks at the declared sizes first and leaves
-// archives that declare more than this.
-constexpr ULONGLONG kDeclaredMax = 1u << 20;
 
 struct Result {
     int rc = 0;
@@ -64,32 +60,9 @@ Result Extract(Input& in, const char* name, DWORD size, F&& call) {
     return r;
 }
 
-// The original sizes the members declare, summed (as far as the walk gets).
-ULONGLONG Declared(Input& in, const std::string& arc) {
-    const Library& k = Lib();
-    return in.guarded("size walk", [&] {
-        ULONGLONG total = 0;
-        HARC h = k.KeltOpenArchive(0, arc.c_str(), 0x00800000);  // no message boxes
-        if (!h) return total;
-        KeltMemberRecord r;
-        for (int rc = k.KeltFindFirst(h, "", &r); rc == 0 && total <= kDeclaredMax; rc = k.KeltFindNext(h, &r)) {
-            ULONGLONG size = 0;
-            k.KeltGetOriginalSizeEx(h, &size);
-            total += size;
-        }
-        k.KeltCloseArchive(h);
-        return total;
-    });
-}
-
 void Memory(Input& in) {
     const Library& k = Lib();
     const std::string arc = in.archive("ARC.ARJ", std::string_view(reinterpret_cast<const char*>(in.data), in.size));
-    const ULONGLONG declared = Declared(in, arc);
-    if (declared > kDeclaredMax) {
-        in.note("declares more than the host takes into memory");
-        return;
-    }
     const std::string line = Quote(arc);
     const std::u16string wline(line.begin(), line.end());
     auto narrow = [&](uint8_t* b, DWORD n, DWORD* t, WORD* a, DWORD* c) {
@@ -111,8 +84,8 @@ void Memory(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Setup();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Setup(*argc, *argv);
     return 0;
 }
 

@@ -31,8 +31,8 @@ void Volumes(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Setup();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Setup(*argc, *argv);
     return 0;
 }
 

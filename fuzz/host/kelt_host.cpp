@@ -46,9 +46,9 @@ namespace {
 
 // Bounds of one input's work, beyond which the host stops it (a host may
 // cancel a member through its owner callback) or calls it a finding.
-constexpr uint64_t kMemberCap = 1u << 20;           // bytes written or tested per member, then cancel
-                                                    // (KELT_FUZZ_CANCEL_MB, 0: never)
-constexpr uint64_t kInputCap = 2u << 20;            // twice that over all members and commands of an input
+constexpr uint64_t kMemberCap = 1u << 20;           // members that declare more are skipped
+                                                    // (KELT_FUZZ_MEMBER_MB, 0: never)
+constexpr uint64_t kInputCap = 8u << 20;            // decoded over an input, then cancel
 constexpr uint64_t kNotificationsMax = 1u << 20;    // owner notifications per input
 constexpr size_t kOutputSize = 4u << 20;            // output buffer of a command
 constexpr size_t kOutputBase = 64u << 10;           // output text: this plus 16 bytes per input byte
@@ -58,6 +58,7 @@ struct Host {
     Library lib;
     std::string root, in, out, tmp, reg;
     std::string startDir;
+    std::string savePrefix;
     std::optional<std::string> savedTmp;  // TMPDIR outside the library's calls
     std::shared_ptr<FuzzUi> ui;
     int replayEvery = 4;
@@ -68,6 +69,7 @@ struct Host {
     uint64_t notifications = 0;
     uint64_t memberBytes = 0;  // progress of the member being processed
     uint64_t inputBytes = 0;   // progress of every member of the input
+    bool cancelled = false;    // the host cancelled a member of this input
     uint64_t memberCap = kMemberCap;
     uint64_t inputCap = kInputCap;
     std::vector<char> output;
@@ -125,33 +127,48 @@ BOOL OwnerProc(HWND, UINT, UINT code, void* record) {
         Finding("owner notification %u with a name that has no end within its field", code);
     if (code == KELT_NOTIFY_MEMBER_BEGIN) h.memberBytes = 0;
     if (code != KELT_NOTIFY_PROGRESS) return 1;
-    // Data that decodes to more than the host wants (a valid stream can
-    // expand a millionfold): the host cancels, as any host may.
+    // Should the members decode to more than the host wants over the input
+    // after all, it cancels, as any host may.
     if (n.llWriteSize > h.memberBytes) h.inputBytes += n.llWriteSize - h.memberBytes;
     h.memberBytes = n.llWriteSize;
-    if (h.memberCap && (n.llWriteSize > h.memberCap || h.inputBytes > h.inputCap)) {
-        if (h.current) h.current->note("host cancels at " + std::to_string(n.llWriteSize) + " bytes");
+    if (h.memberCap && h.inputBytes > h.inputCap) {
+        // The notifications come at times, not at fixed amounts: the amount
+        // and what the cancel leaves behind change from run to run.
+        if (h.current && !h.cancelled) h.current->note("host cancels");
+        h.cancelled = true;
         return 0;
     }
     return 1;
 }
 
 BOOL EnumProc(void* record) {
+    Host& h = H();
     KeltMemberInfo64W m;
     memcpy(&m, record, sizeof m);
     if (m.dwStructSize != KELT_ENUM_KIND_64W) Finding("enumeration record of size %u", m.dwStructSize);
     if (!NulWithin(m.szFileName, 516) || !NulWithin(m.szAddFileName, 516))
         Finding("enumeration record with a name that has no end within its field");
+    // A member that declares more than the host wants is left out (a valid
+    // stream can expand a millionfold, and decoding under the sanitizers
+    // runs at a few MB/s): the same decision every run.
+    if (m.uCommand != KELT_ENUM_OP_LIST && h.memberCap && m.llOriginalSize > h.memberCap) {
+        if (h.current) h.current->note("host skips a member of " + std::to_string(m.llOriginalSize) + " bytes");
+        return 0;
+    }
     return 1;
 }
 
 }  // namespace
 
-void Setup() {
+void Setup(int argc, char** argv) {
     Host& h = H();
     if (!h.root.empty()) return;
     char buf[4096];
     h.startDir = getcwd(buf, sizeof buf) ? buf : ".";
+    // Where libFuzzer saves a crashing input: the input before it goes there too.
+    h.savePrefix = h.startDir + "/";
+    for (int i = 1; i < argc; ++i)
+        if (strncmp(argv[i], "-artifact_prefix=", 17) == 0) h.savePrefix = argv[i] + 17;
     const char* base = getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelt-fuzz-XXXXXX";
     std::vector<char> t(tmpl.begin(), tmpl.end());
@@ -174,9 +191,9 @@ void Setup() {
     setenv("LC_ALL", "C", 1);
     unsetenv("QOR_OEMCP");
     if (const char* r = getenv("KELT_FUZZ_REPLAY")) h.replayEvery = atoi(r);
-    if (const char* c = getenv("KELT_FUZZ_CANCEL_MB")) {
+    if (const char* c = getenv("KELT_FUZZ_MEMBER_MB")) {
         h.memberCap = static_cast<uint64_t>(atoi(c)) << 20;
-        h.inputCap = 2 * h.memberCap;
+        h.inputCap = 8 * h.memberCap;
     }
 
     h.ui = std::make_shared<FuzzUi>();
@@ -225,7 +242,10 @@ void RecordTree(Input& input, const std::string& folder) {
             for (std::streamsize i = 0; i < f.gcount(); ++i) hash = (hash ^ static_cast<uint8_t>(buf[i])) * 1099511628211ull;
             total += static_cast<size_t>(f.gcount());
         }
-        lines.push_back(rel + " " + std::to_string(it->file_size(ec)) + " " + std::to_string(hash));
+        if (H().cancelled)
+            lines.push_back(rel);  // the file of a cancelled member may be partly written
+        else
+            lines.push_back(rel + " " + std::to_string(it->file_size(ec)) + " " + std::to_string(hash));
     }
     std::sort(lines.begin(), lines.end());
     for (const auto& l : lines) input.note("file " + l);
@@ -260,6 +280,7 @@ std::string RunOnce(const uint8_t* data, size_t size, void (*body)(Input&)) {
     h.notifications = 0;
     h.memberBytes = 0;
     h.inputBytes = 0;
+    h.cancelled = false;
     h.ui->reset(kQuestionsBase + size / 8, &input.record);
     body(input);
     CheckAfter(input, descriptors);
@@ -275,7 +296,7 @@ void CompareRecords(const std::string& a, const std::string& b) {
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     size_t line = a.rfind('\n', i == 0 ? 0 : i - 1);
     line = line == std::string::npos ? 0 : line + 1;
-    const std::string saved = h.startDir + "/kelt-fuzz-previous-input";
+    const std::string saved = h.savePrefix + "previous-input";
     std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(h.previous.data()),
                                                  static_cast<std::streamsize>(h.previous.size()));
     Finding("the same input gave another record when run again (the input before it is saved as %s):\n"
@@ -362,7 +383,7 @@ int Input::command(const std::string& line, bool wide) {
 
 int Drive(const uint8_t* data, size_t size, void (*body)(Input&)) {
     Host& h = H();
-    if (h.root.empty()) Setup();
+    if (h.root.empty()) Setup(0, nullptr);
     const bool replay = h.replayEvery > 0 && ++h.inputs % static_cast<unsigned long>(h.replayEvery) == 0;
     std::string first = RunOnce(data, size, body);
     if (replay) CompareRecords(first, RunOnce(data, size, body));

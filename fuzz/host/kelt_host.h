@@ -83,9 +83,10 @@ auto Input::guarded(const char* what, F&& f) -> decltype(f()) {
 // Quotes a path for a command line.
 std::string Quote(const std::string& path);
 
-// Once per process, from LLVMFuzzerInitialize: the scratch tree, the
-// environment, the user interface, the library and its callbacks.
-void Setup();
+// Once per process, from LLVMFuzzerInitialize with libFuzzer's arguments:
+// the scratch tree, the environment, the user interface, the library and
+// its callbacks.
+void Setup(int argc, char** argv);
 
 // The driver of every target: sets up once, then runs `body` for the input
 // with the checks around it (and again, now and then, to compare).
