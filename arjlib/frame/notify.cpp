@@ -280,8 +280,14 @@ bool AskEnumMembers(uint32_t operation, const NotifyMember& m, std::string& dest
     PutName(r, l->name, l->wide, m.name);
     bool extract = operation == ENUM_OP_EXTRACT;
     PutName(r, l->destination, l->wide, extract ? std::string_view(destination) : std::string_view());
+    // The output path comes back only when the callback changed the field:
+    // a path the field cannot hold (longer than 513 characters, or no UTF-8
+    // for a wide record, which then holds "-ERR-") stays as it was.
+    const size_t fieldBytes = NAME_FIELD_CHARS * (l->wide ? 2 : 1);
+    const std::vector<uint8_t> given(r + l->destination, r + l->destination + fieldBytes);
     if (s.EnumCallback(r) == 0) return false;
-    if (extract) destination = GetName(r, l->destination, l->wide);
+    if (extract && std::memcmp(given.data(), r + l->destination, fieldBytes) != 0)
+        destination = GetName(r, l->destination, l->wide);
     return true;
 }
 

@@ -570,6 +570,30 @@ TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
     EXPECT_EQ(r.text.find("error(s)"), std::string::npos) << r.text;
 }
 
+int ProcessMember(void*) { return 1; }
+
+// A UNIX-host name is kept as stored, so it need not be UTF-8; a wide
+// enumeration record then holds "-ERR-" for the output path. A callback
+// that leaves the path alone must not turn the member into a file of that
+// name (found by fuzzing: after a name that drops the destination, the file
+// "-ERR-" landed in the current folder).
+TEST(ExtractCallback, AWideCallbackLeavesANameThatIsNoUtf8InTheDestination) {
+    fs::path root = TempDir("enumwide");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("\xE7\xF1\xE2.txt", Bytes("data"), 2);
+    b.End();
+    fs::path arc = root / "w.arj";
+    WriteBytes(arc, b.bytes);
+    PrepareLibrary();
+    ASSERT_NE(SetEnumMembersProc(&ProcessMember, ENUM_KIND_64W), 0);
+    CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hm");
+    ClearEnumMembersProc();
+    EXPECT_EQ(r.rc, 0) << r.text;
+    EXPECT_FALSE(fs::exists(root / "out" / "-ERR-"));
+    EXPECT_EQ(Slurp(root / "out" / "\xE7\xF1\xE2.txt"), "data");
+}
+
 TEST(ExtractExecutables, CheckedOnlyWithTheLevelBitAndAnsweredSkipByDefault) {
     fs::path root = TempDir("exec");
     ArchiveBuilder b;

@@ -495,6 +495,30 @@ TEST_F(EnumTest, EachRecordKindIsFilledAndTheDestinationComesBack) {
     }
 }
 
+// The output path comes back from the record only when the callback changed
+// it: a path the field cannot hold (more than 513 characters, or bytes that
+// are no UTF-8 for the wide kinds, which then hold "-ERR-") stays whole
+// instead of becoming a cut path or a file named "-ERR-" in the current
+// folder.
+TEST_F(EnumTest, AnOutputPathTheRecordCannotHoldStaysWholeWhenLeftAlone) {
+    const std::string longPath = "C:\\out\\" + std::string(600, 'n') + ".txt";
+    const std::string notUtf8 = "C:\\out\\\xE7\xF1\xE2.txt";
+    for (uint32_t kind : {ENUM_KIND, ENUM_KIND_64, ENUM_KIND_W, ENUM_KIND_64W}) {
+        ASSERT_EQ(SetEnumMembersProc(EnumCallback, kind), 1);
+        for (const std::string& path : {longPath, notUtf8}) {
+            SCOPED_TRACE(std::to_string(kind) + " " + path.substr(0, 12));
+            std::string destination = path;
+            EXPECT_TRUE(AskEnumMembers(ENUM_OP_EXTRACT, SampleMember(), destination));
+            EXPECT_EQ(destination, path);
+            // A callback that writes a path of its own still gets it.
+            g_newDestination = "D:\\elsewhere\\x.txt";
+            EXPECT_TRUE(AskEnumMembers(ENUM_OP_EXTRACT, SampleMember(), destination));
+            EXPECT_EQ(destination, g_newDestination);
+            g_newDestination.clear();
+        }
+    }
+}
+
 TEST_F(EnumTest, ListingEmptiesTheDestinationAndZeroSkips) {
     ASSERT_EQ(SetEnumMembersProc(EnumCallback, ENUM_KIND), 1);
     g_enumAnswer = 0;
