@@ -5,8 +5,7 @@
 //   0: x, questions answered by their defaults   1: x -y (yes to all)
 //   2: x -hm -jf2 (no questions, keep leading separators)
 //   3: e -y -jf (no folders, keep drives and shares), through KeltW
-#include "host/kelt_host.h"
-#include "host/mutator.h"
+#include "host/target.h"
 
 using namespace kelt_fuzz;
 
@@ -29,13 +28,4 @@ void Commands(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    Setup(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Commands); }
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
-    return MutateArchive(data, size, maxSize, seed);
-}
+KELT_FUZZ_TARGET(Commands, nullptr)

@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "host/finding.h"
-#include "host/kelt_host.h"
-#include "host/mutator.h"
+#include "host/target.h"
 
 using namespace kelt_fuzz;
 
@@ -120,13 +119,4 @@ void Handles(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    Setup(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Handles); }
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
-    return MutateArchive(data, size, maxSize, seed);
-}
+KELT_FUZZ_TARGET(Handles, nullptr)

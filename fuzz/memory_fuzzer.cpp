@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "host/finding.h"
-#include "host/kelt_host.h"
-#include "host/mutator.h"
+#include "host/target.h"
 
 using namespace kelt_fuzz;
 
@@ -84,13 +83,4 @@ void Memory(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    Setup(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Memory); }
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
-    return MutateArchive(data, size, maxSize, seed);
-}
+KELT_FUZZ_TARGET(Memory, nullptr)

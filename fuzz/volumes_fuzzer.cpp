@@ -3,8 +3,7 @@
 // ARC.A02. The set is extracted with -v, then tested and listed with -v.
 #include <string_view>
 
-#include "host/kelt_host.h"
-#include "host/mutator.h"
+#include "host/target.h"
 
 using namespace kelt_fuzz;
 
@@ -31,13 +30,4 @@ void Volumes(Input& in) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    Setup(*argc, *argv);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Drive(data, size, Volumes); }
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
-    return MutateArchive(data, size, maxSize, seed, kSeparatorText);
-}
+KELT_FUZZ_TARGET(Volumes, kSeparatorText)

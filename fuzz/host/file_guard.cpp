@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "finding.h"
+#include "qor/platform/fs.h"
 
 namespace kelt_fuzz {
 namespace {
@@ -30,37 +31,17 @@ std::vector<std::string>& Allowed() {
 }
 const char* g_active = nullptr;  // the library call being guarded
 
-// The folder a relative path is taken against: the current folder, or the
-// folder open as `dirfd`.
-std::string BaseOf(int dirfd) {
-    char buf[4096];
-    if (dirfd == AT_FDCWD) return getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-    std::string link = "/proc/self/fd/" + std::to_string(dirfd);
-    ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("/");
-}
-
 // The absolute path with "." and ".." resolved by its text (the library
 // makes no symbolic links, so the text tells where a path leads).
 std::string Absolute(int dirfd, const char* path) {
     std::string p = path ? path : "";
-    if (p.empty() || p[0] != '/') p = BaseOf(dirfd) + "/" + p;
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i <= p.size()) {
-        size_t j = p.find('/', i);
-        if (j == std::string::npos) j = p.size();
-        std::string part = p.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
+    if (dirfd != AT_FDCWD && (p.empty() || p[0] != '/')) {
+        char buf[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(dirfd);
+        const ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+        p = (n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string()) + "/" + p;
     }
-    std::string out;
-    for (const auto& part : parts) out += "/" + part;
-    return out.empty() ? "/" : out;
+    return qor::platform::GetFullPathName(p);
 }
 
 void Check(const char* op, int dirfd, const char* path) {
@@ -83,6 +64,9 @@ void CheckSpawn(const char* op) {
 
 bool Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0; }
 
+// The third argument of open, present only when a file may be created.
+mode_t ModeArgument(int flags, va_list ap) { return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0; }
+
 template <class F>
 F Real(const char* name) {
     void* f = dlsym(RTLD_NEXT, name);
@@ -100,6 +84,7 @@ void GuardEnd() { g_active = nullptr; }
 
 using kelt_fuzz::Check;
 using kelt_fuzz::CheckSpawn;
+using kelt_fuzz::ModeArgument;
 using kelt_fuzz::Real;
 using kelt_fuzz::Writes;
 
@@ -111,46 +96,23 @@ int open(const char* path, int flags, ...) {
     REAL(open);
     va_list ap;
     va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    const mode_t mode = ModeArgument(flags, ap);
     va_end(ap);
     if (Writes(flags)) Check("open", AT_FDCWD, path);
-    return real(path, flags, mode);
-}
-int open64(const char* path, int flags, ...) {
-    REAL(open64);
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (Writes(flags)) Check("open64", AT_FDCWD, path);
     return real(path, flags, mode);
 }
 int openat(int dirfd, const char* path, int flags, ...) {
     REAL(openat);
     va_list ap;
     va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
+    const mode_t mode = ModeArgument(flags, ap);
     va_end(ap);
     if (Writes(flags)) Check("openat", dirfd, path);
-    return real(dirfd, path, flags, mode);
-}
-int openat64(int dirfd, const char* path, int flags, ...) {
-    REAL(openat64);
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    if (Writes(flags)) Check("openat64", dirfd, path);
     return real(dirfd, path, flags, mode);
 }
 int __open_2(const char* path, int flags) {
     REAL(__open_2);
     if (Writes(flags)) Check("open", AT_FDCWD, path);
-    return real(path, flags);
-}
-int __open64_2(const char* path, int flags) {
-    REAL(__open64_2);
-    if (Writes(flags)) Check("open64", AT_FDCWD, path);
     return real(path, flags);
 }
 int creat(const char* path, mode_t mode) {
