@@ -51,7 +51,7 @@ constexpr uint64_t kMemberCap = 1u << 20;           // members that declare more
 constexpr uint64_t kInputCap = 8u << 20;            // decoded over an input, then cancel
 constexpr uint64_t kNotificationsMax = 1u << 20;    // owner notifications per input
 constexpr size_t kOutputSize = 4u << 20;            // output buffer of a command
-constexpr size_t kOutputBase = 64u << 10;           // output text: this plus 16 bytes per input byte
+constexpr size_t kOutputBase = 64u << 10;           // output text of a command: this plus 16 bytes per input byte
 constexpr size_t kQuestionsBase = 64;               // questions: this plus one per 8 input bytes
 
 struct Host {
@@ -74,6 +74,8 @@ struct Host {
     uint64_t inputCap = kInputCap;
     std::vector<char> output;
     std::vector<char16_t> wideOutput;
+    std::string text;          // the output text of the running command, whole
+    size_t textBound = 0;      // its limit
 };
 Host& H() {
     static Host h;
@@ -139,6 +141,16 @@ BOOL OwnerProc(HWND, UINT, UINT code, void* record) {
         return 0;
     }
     return 1;
+}
+
+// Every text a command adds to its output, as it is added: a command whose
+// text grows past the bound is stopped there.
+void OutputProc(const char* text, DWORD length, void*) {
+    Host& h = H();
+    h.text.append(text, length);
+    if (h.text.size() > h.textBound)
+        Finding("more than %zu bytes of output text for an input of %zu bytes, the last: %.200s", h.textBound,
+                h.current ? h.current->size : 0, h.text.c_str() + h.text.size() - std::min<size_t>(h.text.size(), 200));
 }
 
 BOOL EnumProc(void* record) {
@@ -215,6 +227,7 @@ void Setup(int argc, char** argv) {
 #undef KELT_FUZZ_RESOLVE
     if (!h.lib.KeltSetOwnerWindowEx64(0, OwnerProc, KELT_NOTIFY_KIND_64L)) Finding("owner callback refused");
     if (!h.lib.KeltSetEnumMembersProc64(EnumProc, KELT_ENUM_KIND_64W)) Finding("enumeration callback refused");
+    if (!h.lib.KeltSetOutputProc(OutputProc, nullptr)) Finding("output text procedure refused");
 
     GuardAllow({h.in, h.out, h.tmp, h.reg});
     h.output.resize(kOutputSize);
@@ -351,33 +364,31 @@ std::string Input::archive(const std::string& name, std::string_view bytes) {
 
 int Input::command(const std::string& line, bool wide) {
     Host& h = H();
+    h.text.clear();
+    h.textBound = kOutputBase + 16 * size;
     int rc;
-    std::string text;
     if (wide) {
         std::u16string w(line.begin(), line.end());
         h.wideOutput[0] = 0;
         rc = guarded(line.c_str(), [&] {
             return h.lib.KeltW(0, w.c_str(), h.wideOutput.data(), static_cast<DWORD>(h.wideOutput.size()));
         });
-        size_t n = 0;
-        while (n < h.wideOutput.size() && h.wideOutput[n]) ++n;
-        if (n == h.wideOutput.size()) Finding("%s: output text without an end", line.c_str());
-        for (size_t i = 0; i < n; ++i) text += h.wideOutput[i] < 0x80 ? char(h.wideOutput[i]) : '?';
+        if (std::find(h.wideOutput.begin(), h.wideOutput.end(), u'\0') == h.wideOutput.end())
+            Finding("%s: output text without an end", line.c_str());
     } else {
         h.output[0] = 0;
         rc = guarded(line.c_str(), [&] {
             return h.lib.Kelt(0, line.c_str(), h.output.data(), static_cast<DWORD>(h.output.size()));
         });
-        size_t n = strnlen(h.output.data(), h.output.size());
-        if (n == h.output.size()) Finding("%s: output text without an end", line.c_str());
-        text.assign(h.output.data(), n);
+        if (strnlen(h.output.data(), h.output.size()) == h.output.size())
+            Finding("%s: output text without an end", line.c_str());
     }
-    const size_t bound = kOutputBase + 16 * size;
-    if (text.size() > bound)
-        Finding("%s: %zu bytes of output text for an input of %zu bytes", line.c_str(), text.size(), size);
+    KeltCommandFailures failures{};
+    h.lib.KeltGetCommandFailures(&failures);
     note("> " + line);
-    record += text;
-    note("= " + std::to_string(rc));
+    record += h.text;
+    note("= " + std::to_string(rc) + " failed " + std::to_string(failures.dwMembers) + " " +
+         std::to_string(failures.dwPatterns) + " " + std::to_string(failures.dwArguments));
     return rc;
 }
 

@@ -35,7 +35,7 @@ namespace kelt_fuzz {
     X(KeltGetCompressedSizeEx) X(KeltGetRatio) X(KeltGetDate) X(KeltGetTime) X(KeltGetWriteTime)           \
     X(KeltGetCreateTime) X(KeltGetAccessTime) X(KeltGetWriteTimeEx) X(KeltGetCreateTimeEx)                 \
     X(KeltGetAccessTimeEx) X(KeltGetCRC) X(KeltGetAttribute) X(KeltGetAttributes) X(KeltGetOSType)         \
-    X(KeltExtractMem) X(KeltExtractMemW)
+    X(KeltExtractMem) X(KeltExtractMemW) X(KeltSetOutputProc) X(KeltGetCommandFailures)
 
 // The library's functions, resolved by name after loading it.
 struct Library {
