@@ -2,7 +2,9 @@
 // with every getter, narrow and wide, then the handle is closed; once with
 // narrow records and once through the wide open and search. Every string
 // getter writes into a heap block of exactly the size it is given, so a
-// byte past it is caught, and must end its text within that size.
+// byte past it is caught, and must end its text within that size. A part
+// after the text "=KELTVOL=" becomes the archive's header index (ARC.%RJ),
+// which the narrow open then reads the headers from.
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,7 @@ using namespace kelt_fuzz;
 namespace {
 
 constexpr int kMembersMax = 100000;
+constexpr char kSeparator[] = "=KELTVOL=";
 
 // A string getter into a block of `size` units; the text must end inside.
 template <class Char, class F>
@@ -93,10 +96,17 @@ void Walk(Input& in, HARC h, First&& first, Next&& next) {
 
 void Handles(Input& in) {
     const Library& k = Lib();
-    const std::string arc = in.archive("ARC.ARJ", std::string_view(reinterpret_cast<const char*>(in.data), in.size));
+    const std::string_view input(reinterpret_cast<const char*>(in.data), in.size);
+    const size_t cut = input.find(kSeparator);
+    const std::string arc = in.archive("ARC.ARJ", input.substr(0, cut));
+    DWORD mode = 0;
+    if (cut != std::string_view::npos) {
+        in.archive("ARC.%RJ", input.substr(cut + sizeof kSeparator - 1));
+        mode = KELT_OPEN_USE_INDEX;
+    }
     in.note("count " + std::to_string(in.guarded("KeltGetFileCount", [&] { return k.KeltGetFileCount(arc.c_str()); })));
     in.guarded("narrow handle", [&] {
-        HARC h = k.KeltOpenArchive(0, arc.c_str(), 0);
+        HARC h = k.KeltOpenArchive(0, arc.c_str(), mode);
         in.note(std::string("open ") + (h ? "yes" : "no"));
         if (!h) return;
         Archive(in, h);
@@ -119,4 +129,4 @@ void Handles(Input& in) {
 
 }  // namespace
 
-KELT_FUZZ_TARGET(Handles, nullptr)
+KELT_FUZZ_TARGET(Handles, kSeparator)

@@ -26,29 +26,35 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
-// Position of the next header id at or after `from`, or `size`.
-size_t NextId(const uint8_t* d, size_t size, size_t from) {
+// Position of the next header id (0x60 `second`) at or after `from`, or `size`.
+size_t NextId(const uint8_t* d, size_t size, size_t from, uint8_t second) {
     for (size_t i = from; i + 1 < size; ++i)
-        if (d[i] == 0x60 && d[i + 1] == 0xEA) return i;
+        if (d[i] == 0x60 && d[i + 1] == second) return i;
     return size;
 }
 
+// An archive (header id 0x60 0xEA, each member's data after its header) or
+// a header index (0x60 0xFA, each member header followed by the 64-bit
+// position of its data), whichever id comes first.
 void RenewPiece(uint8_t* d, size_t size) {
-    size_t pos = NextId(d, size, 0);
+    const size_t archiveAt = NextId(d, size, 0, 0xEA), indexAt = NextId(d, size, 0, 0xFA);
+    const bool index = indexAt < archiveAt;
+    const uint8_t second = index ? 0xFA : 0xEA;
+    size_t pos = index ? indexAt : archiveAt;
     bool main = true;
     while (pos + 4 <= size) {
-        if (d[pos] != 0x60 || d[pos + 1] != 0xEA) {
-            pos = NextId(d, size, pos);
+        if (d[pos] != 0x60 || d[pos + 1] != second) {
+            pos = NextId(d, size, pos, second);
             continue;
         }
         const size_t basic = Get16(d + pos + 2);
         if (basic == 0) {
-            pos = NextId(d, size, pos + 4);  // an end marker: a later header may still be read
+            pos = NextId(d, size, pos + 4, second);  // an end marker: a later header may still be read
             main = true;
             continue;
         }
         if (basic > kBasicMax || pos + 4 + basic + 4 > size) {
-            pos = NextId(d, size, pos + 2);
+            pos = NextId(d, size, pos + 2, second);
             continue;
         }
         uint8_t* b = d + pos + 4;
@@ -62,9 +68,9 @@ void RenewPiece(uint8_t* d, size_t size) {
             if (ext == 0) break;
             next += ext + 4;
         }
-        if (!main && basic >= 16) next += Get32(b + 12);  // the member's data
+        if (!main) next += index ? 8 : (basic >= 16 ? Get32(b + 12) : 0);  // data position, or the data
         main = false;
-        pos = next > pos ? next : pos + 2;
+        pos = next;
     }
 }
 

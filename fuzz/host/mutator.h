@@ -8,9 +8,9 @@
 
 namespace kelt_fuzz {
 
-// Renews the CRC of every basic header found by walking the archive as the
-// reader does. Pieces separated by `separator` (may be null) are walked
-// each on its own.
+// Renews the CRC of every basic header found by walking the archive (or a
+// header index) as the reader does. Pieces separated by `separator` (may be
+// null) are walked each on its own.
 void RenewHeaderCrcs(uint8_t* data, size_t size, const char* separator);
 
 // For LLVMFuzzerCustomMutator.

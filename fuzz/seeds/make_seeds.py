@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Builds the candidate seeds of the fuzz targets into a folder.
 
-    make_seeds.py OUT FIXTURES_ARJ
+    make_seeds.py OUT FIXTURES_ARJ [KELT]
 
 Small archives made by the arj archiver (every method, text mode, folders,
 comments), small copies of the ARJ fixtures, damaged forms of a small
 archive (data and header CRC, truncation, no end marker, a prefix with
 stray header ids) and three-piece volume sets, each set also as one input
-with its pieces joined by the separator of the volumes target. The folder
+with its pieces joined by the separator of the volumes target. Given the
+kelt program of a build, also archives followed by the separator and the
+header index the library writes for them (the handles target's form). The folder
 is then minimised into fuzz/corpus/<target> with libFuzzer's -merge=1
 (see README.md); the seeds are not rebuilt by the build.
 """
@@ -145,6 +147,18 @@ def main():
             write(f"vol_m{m}.a01", pieces[1])
             write(f"vol_m{m}_set", SEPARATOR.join(pieces))
             write(f"vol_m{m}_two", SEPARATOR.join(pieces[:2]))
+
+        # Archives with their header index (kelt l ARCHIVE -hk- writes it).
+        if len(sys.argv) > 3:
+            for name in ("m1.arj", "paths.arj", "sfx.arj", "vol_m4.arj"):
+                d = os.path.join(work, "index")
+                os.makedirs(d, exist_ok=True)
+                shutil.copyfile(os.path.join(out, name), os.path.join(d, "A.ARJ"))
+                subprocess.run([sys.argv[3], "l", "A.ARJ", "-hk-"], cwd=d, check=True, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, env=dict(os.environ, QOR_REGISTRY=os.path.join(d, "r.ini")))
+                index = open(os.path.join(d, "A.%RJ"), "rb").read()
+                write(name.replace(".arj", "_index"), open(os.path.join(d, "A.ARJ"), "rb").read() + SEPARATOR + index)
+                shutil.rmtree(d)
 
         # The small fixtures as they are.
         for name in sorted(os.listdir(fixtures)):
