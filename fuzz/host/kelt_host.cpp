@@ -294,6 +294,8 @@ std::string RunOnce(const uint8_t* data, size_t size, void (*body)(Input&)) {
     h.memberBytes = 0;
     h.inputBytes = 0;
     h.cancelled = false;
+    h.text.clear();  // the archive calls write error reports into the output text too
+    h.textBound = kOutputBase + 16 * size;
     h.ui->reset(kQuestionsBase + size / 8, &input.record);
     body(input);
     CheckAfter(input, descriptors);
@@ -365,7 +367,6 @@ std::string Input::archive(const std::string& name, std::string_view bytes) {
 int Input::command(const std::string& line, bool wide) {
     Host& h = H();
     h.text.clear();
-    h.textBound = kOutputBase + 16 * size;
     int rc;
     if (wide) {
         std::u16string w(line.begin(), line.end());
