@@ -52,6 +52,11 @@ struct CommandContext {
     std::string pieceOutput;
     std::shared_ptr<const std::string> lastMatchedBaseDir;
 
+    // The folder the last output file was created or found in (the
+    // extraction takes it as existing for the next member); each command
+    // starts without one, so that one command never changes the next.
+    std::string lastOutputFolder;
+
     // Command I: MS-DOS stamp and attribute word of the last member it
     // finished, for the memory extraction entry.
     uint32_t memoryDosTime = 0;

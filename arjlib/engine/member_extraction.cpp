@@ -48,10 +48,7 @@ OutputFileState& CurrentOutput() {
 // The folder the last output file was created or found in. The next member
 // going to the same folder takes it as existing; should it have gone
 // meanwhile, creating the file fails and the checks are made in full.
-std::string& LastOutputFolder() {
-    static std::string s;
-    return s;
-}
+std::string& LastOutputFolder() { return Command().lastOutputFolder; }
 
 
 // Where decoded member data goes.

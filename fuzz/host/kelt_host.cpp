@@ -311,12 +311,16 @@ void CompareRecords(const std::string& a, const std::string& b) {
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     size_t line = a.rfind('\n', i == 0 ? 0 : i - 1);
     line = line == std::string::npos ? 0 : line + 1;
+    // Both records beside it, for a closer look.
+    std::ofstream(h.savePrefix + "record-first") << a;
+    std::ofstream(h.savePrefix + "record-second") << b;
     const std::string saved = h.savePrefix + "previous-input";
     std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(h.previous.data()),
                                                  static_cast<std::streamsize>(h.previous.size()));
-    Finding("the same input gave another record when run again (the input before it is saved as %s):\n"
+    Finding("the same input gave another record when run again (the input before it is saved as %s, the two\n"
+            "records as %srecord-first and -second):\n"
             "first:  %.300s\nsecond: %.300s",
-            saved.c_str(), a.substr(line, a.find('\n', i) - line).c_str(),
+            saved.c_str(), h.savePrefix.c_str(), a.substr(line, a.find('\n', i) - line).c_str(),
             b.substr(line, b.find('\n', i) - line).c_str());
 }
 

@@ -570,6 +570,29 @@ TEST(ExtractCallback, EnumerationCallbackSkipsMembersSilently) {
     EXPECT_EQ(r.text.find("error(s)"), std::string::npos) << r.text;
 }
 
+// One command must not change the next: the same extraction into a fresh
+// folder writes the same text. A member in a folder, then the file ends
+// where the next header should be: the read error's report shows the system
+// error number of the last failed look-up, which the folder remembered from
+// the command before used to change (found by fuzzing).
+TEST(ExtractState, TheSameCommandIntoAFreshFolderWritesTheSameText) {
+    fs::path root = TempDir("again");
+    ArchiveBuilder b;
+    b.Main();
+    b.Stored("sub\\a.txt", Bytes("data"));
+    fs::path arc = root / "a.arj";
+    WriteBytes(arc, b.bytes);  // no end marker
+    std::string texts[2];
+    for (std::string& text : texts) {
+        fs::remove_all(root / "out");
+        CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hm");
+        EXPECT_EQ(r.rc, ERROR_CANNOT_READ) << r.text;
+        EXPECT_EQ(Slurp(root / "out" / "sub" / "a.txt"), "data");
+        text = r.text;
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
 int ProcessMember(void*) { return 1; }
 
 // A UNIX-host name is kept as stored, so it need not be UTF-8; a wide
