@@ -605,9 +605,7 @@ TEST(ExtractCallback, AWideCallbackLeavesANameThatIsNoUtf8InTheDestination) {
     ArchiveBuilder b;
     b.Main();
     b.Stored("\xE7\xF1\xE2.txt", Bytes("data"), 2);
-    b.End();
-    fs::path arc = root / "w.arj";
-    WriteBytes(arc, b.bytes);
+    fs::path arc = b.Finish(root / "w.arj");
     PrepareLibrary();
     ASSERT_NE(SetEnumMembersProc(&ProcessMember, ENUM_KIND_64W), 0);
     CommandRun r = RunCommand("x " + arc.string() + " " + (root / "out").string() + "/ -y -hm");
