@@ -91,36 +91,4 @@ bool NormaliseFullPath(std::string_view path, std::string& out) {
     return !parts.empty() && out.size() <= kPathMax;
 }
 
-std::optional<std::string> JoinInsideDestination(std::string_view destination, std::string_view memberPath) {
-    std::string_view p = memberPath;
-    if (HasDrive(p)) p.remove_prefix(2);
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i <= p.size()) {
-        size_t j = p.find_first_of("\\/", i);
-        if (j == std::string_view::npos) j = p.size();
-        std::string_view comp = p.substr(i, j - i);
-        i = j + 1;
-        const size_t first = comp.find_first_not_of(' ');
-        if (first == std::string_view::npos) continue;  // empty or blanks only
-        std::string_view core = comp.substr(first, comp.find_last_not_of(' ') - first + 1);
-        if (core.find_first_not_of(". ") != std::string_view::npos) {
-            parts.push_back(comp);
-        } else if (core == "..") {
-            if (parts.empty()) return std::nullopt;
-            parts.pop_back();
-        } else if (core != ".") {
-            return std::nullopt;
-        }
-    }
-    if (parts.empty()) return std::nullopt;
-    std::string rel;
-    for (std::string_view part : parts) {
-        if (!rel.empty()) rel.push_back('\\');
-        rel += part;
-    }
-    if (IsSeparator(memberPath.back())) rel.push_back('\\');
-    return JoinPath(destination, rel);
-}
-
 }  // namespace kelt

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "qor/platform/member_path.h"
+
 namespace kelt {
 
 // Path checks of a relative stored name under `pathCheckLevel`: `..` and
@@ -17,16 +19,7 @@ bool CheckRelativePath(std::string_view name, int pathCheckLevel, int maxSpaces,
 // component.
 bool NormaliseFullPath(std::string_view path, std::string& out);
 
-// The one way a member's path becomes a path of this machine: joins the
-// destination folder ("" for the current folder) and `memberPath` so that
-// the result always lies inside the destination, whatever the stored name
-// holds. Every root form (drive "C:" with or without a separator, leading,
-// doubled or mixed separators, "\\server\share", "\\.\" and "\\?\") only
-// leads into the destination; "." and empty components are dropped; ".."
-// (also with blanks around it) removes the component before it. Returns
-// nothing when ".." would climb above the destination, when a component is
-// made of dots and blanks alone (Windows reads those as "." or ".."), or
-// when nothing is left to name a file.
-std::optional<std::string> JoinInsideDestination(std::string_view destination, std::string_view memberPath);
+// The one join of the destination and a member's path (see there).
+using qor::platform::JoinInsideDestination;
 
 }  // namespace kelt

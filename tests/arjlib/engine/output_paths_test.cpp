@@ -67,47 +67,5 @@ TEST(OutputPaths, FullPathsNeverClimbAboveTheirRoot) {
     }
 }
 
-TEST(OutputPaths, JoinedPathsStayInsideTheDestination) {
-    struct Case {
-        const char* name;
-        const char* expected;  // below "\d\"; nullptr: refused
-    };
-    const Case cases[] = {
-        {"a\\b.txt", "\\d\\a\\b.txt"},
-        {"\\\\x", "\\d\\x"},
-        {"///x", "\\d\\x"},
-        {"/\\x", "\\d\\x"},
-        {"\\\\.\\x", "\\d\\x"},
-        {"\\\\?\\x", "\\d\\?\\x"},
-        {"\\\\srv\\shr\\x", "\\d\\srv\\shr\\x"},
-        {"C:x", "\\d\\x"},
-        {"C:\\x", "\\d\\x"},
-        {"a//b\\\\c", "\\d\\a\\b\\c"},
-        {"a\\..\\x", "\\d\\x"},
-        {"a\\ .. \\x", "\\d\\x"},
-        {"a\\dir\\", "\\d\\a\\dir\\"},
-        {"..\\x", nullptr},
-        {"a\\..\\..\\x", nullptr},
-        {" ..\\x", nullptr},
-        {"\\..\\x", nullptr},
-        {"C:..\\x", nullptr},
-        {"...\\x", nullptr},
-        {". .\\x", nullptr},
-        {"\\\\", nullptr},
-        {"", nullptr},
-    };
-    for (const Case& c : cases) {
-        auto joined = JoinInsideDestination("\\d\\", c.name);
-        if (!c.expected) {
-            EXPECT_FALSE(joined) << c.name << " -> " << *joined;
-        } else {
-            ASSERT_TRUE(joined) << c.name;
-            EXPECT_EQ(*joined, c.expected) << c.name;
-        }
-    }
-    // No destination: the current folder, and still no root.
-    EXPECT_EQ(JoinInsideDestination("", "\\\\x").value_or("refused"), "x");
-}
-
 }  // namespace
 }  // namespace kelt
