@@ -51,36 +51,7 @@ trap 'rm -rf "$OUT"' EXIT
 CORPUS=$WORK/corpus
 if [[ ! -f $WORK/corpus.done ]]; then
     rm -rf "$CORPUS"; mkdir -p "$CORPUS"
-    python3 - "$CORPUS" "$CORPUS_MB" "$RANDOM_MB" <<'PY'
-import os, random, shutil, sys
-dest, total_mb, random_mb = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-budget = (total_mb - random_mb) << 20
-used = 0
-n = 0
-for top in ("/usr/include", "/usr/share/doc"):
-    paths = []
-    for d, dirs, files in os.walk(top):
-        dirs.sort()
-        for f in sorted(files):
-            p = os.path.join(d, f)
-            if os.path.isfile(p) and not os.path.islink(p):
-                paths.append(p)
-    for p in sorted(paths):
-        size = os.path.getsize(p)
-        if used + size > budget or size == 0:
-            continue
-        # flat names: the archive then holds the same names on every host
-        name = "%05d_%s" % (n, os.path.basename(p).replace(" ", "_"))
-        shutil.copyfile(p, os.path.join(dest, name))
-        used += size
-        n += 1
-        if used >= budget - 4096:
-            break
-rng = random.Random(20261212)
-with open(os.path.join(dest, "zz_random.bin"), "wb") as f:
-    f.write(rng.randbytes(random_mb << 20))
-print("corpus: %d files, %.1f MB" % (n + 1, (used + (random_mb << 20)) / 1048576))
-PY
+    python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
     touch "$WORK/corpus.done"
 fi
 CORPUS_BYTES=$(du -sb "$CORPUS" | cut -f1)
@@ -119,24 +90,7 @@ PY
     touch "$BIGDIR/done-$BIG_STORED_MB-$BIG_PACKED_MB"
 fi
 
-# time_best OUTDIR CMD... : best wall time (T) and best CPU time (C) over
-# RUNS runs, and the largest resident set in KB (KB).
-time_best() {
-    local out=$1; shift
-    T=""; C=""; KB=0
-    for ((i = 0; i < RUNS; i++)); do
-        rm -rf "$out"; mkdir -p "$out"
-        /usr/bin/time -f "%e %U %S %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" || {
-            echo "failed: $* (see $WORK/err.txt)" >&2; cat "$WORK/err.txt" >&2; return 1; }
-        read -r t u s kb <"$WORK/time.txt"
-        c=$(awk "BEGIN{print $u + $s}")
-        if [[ -z $T ]] || awk "BEGIN{exit !($t < $T)}"; then T=$t; fi
-        if [[ -z $C ]] || awk "BEGIN{exit !($c < $C)}"; then C=$c; fi
-        if (( kb > KB )); then KB=$kb; fi
-    done
-}
-
-ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
+source "$ROOT/bench/bench_lib.sh"
 
 echo "corpus: $((CORPUS_BYTES / 1048576)) MB in $(ls "$CORPUS" | wc -l) files; best of $RUNS; output in $OUT"
 printf '%-5s %-6s %6s | %7s %7s %7s %7s | %6s %6s %6s %6s | %5s %5s %8s %7s %s\n' \
