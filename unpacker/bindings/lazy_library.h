@@ -22,6 +22,12 @@ public:
     // The address of `name`, loading first; nullptr when the library or the
     // name is missing.
     void* Resolve(const char* name);
+    // Resolves `name` into a typed entry slot; false when it is missing.
+    template <typename Entry>
+    bool ResolveInto(Entry& slot, const char* name) {
+        slot = reinterpret_cast<Entry>(Resolve(name));
+        return slot != nullptr;
+    }
     bool loaded() const { return handle_ != nullptr; }
     const std::string& path() const { return path_; }
 

@@ -68,9 +68,9 @@ typedef int32_t(WCX_CALL* WcxProcessDataProc)(const char* name, int32_t size);
 
 typedef WcxArchive(WCX_CALL* WcxOpenArchiveFn)(WcxOpenRecord* record);
 typedef int32_t(WCX_CALL* WcxReadHeaderFn)(WcxArchive archive, WcxHeaderRecord* header);
-/* destPath and destName may each be an empty text or no text at all (a
-   null address): which one the plug-in gets is the host's choice per
-   plug-in, and a plug-in writes to the path they make together. */
+/* destPath may be an empty text or no text at all (a null address), as
+   the host chooses per plug-in. A destName that is a full path is where
+   the member goes; otherwise it goes to destName inside destPath. */
 typedef int32_t(WCX_CALL* WcxProcessFileFn)(WcxArchive archive, int32_t operation,
                                             const char* destPath, const char* destName);
 typedef int32_t(WCX_CALL* WcxCloseArchiveFn)(WcxArchive archive);

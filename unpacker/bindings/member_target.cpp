@@ -1,0 +1,19 @@
+#include "bindings/member_target.h"
+
+#include <cstring>
+
+#include "qor/platform/member_path.h"
+
+namespace qor::bindings {
+
+std::optional<std::string> ContainedMemberName(std::string_view stored) {
+    if (stored.empty()) return std::nullopt;
+    return platform::JoinInsideDestination("", stored);
+}
+
+std::string FieldText(const char* field, std::size_t size) {
+    const void* end = std::memchr(field, 0, size);
+    return std::string(field, end ? static_cast<const char*>(end) - field : size);
+}
+
+}  // namespace qor::bindings

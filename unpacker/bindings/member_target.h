@@ -1,0 +1,19 @@
+#pragma once
+// Where a member name read from an archive may land in the destination.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qor::bindings {
+
+// The name `stored` takes below the destination: roots, "." and ".."
+// resolved so that it stays inside, '\' between folders. Nothing when no
+// such name exists (it climbs above the destination, or names no file). An
+// ordinary relative name comes back as it is.
+std::optional<std::string> ContainedMemberName(std::string_view stored);
+
+// The text of a fixed-size name field up to its first NUL, never past it.
+std::string FieldText(const char* field, std::size_t size);
+
+}  // namespace qor::bindings
