@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -97,6 +98,24 @@ TEST_F(QorunpackConsole, MissingLibraryShowsFourPanicBoxesInOrder) {
         EXPECT_NE(at, std::string::npos) << text << "\n" << run.output;
     }
     EXPECT_NE(After(run.output, archive, at), std::string::npos) << run.output;
+}
+
+TEST_F(QorunpackConsole, MissingPluginOrLibraryFailsOnlyItsOwnFormat) {
+    // The program starts without them; each run ends in the failure message
+    // alone (ACE in no message at all), and the next format still works.
+    for (const char* name : {"a.ha", "a.7z", "a.uha", "a.rar", "a.sqx", "a.ace"}) {
+        const std::string archive = (root_ / name).string();
+        std::ofstream(archive) << "not an archive";
+        const ProgramRun run = Unpack(archive);
+        const bool silent = std::string(name) == "a.ace";
+        EXPECT_EQ(run.status, 1) << name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("PANIC!!"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Сбой"), std::string::npos) << run.output;
+        EXPECT_EQ(After(run.output, "Не удалось распаковать файл: ", 0) != std::string::npos, !silent)
+            << name << "\n" << run.output;
+    }
+    const ProgramRun unknown = Unpack((root_ / "some.unknown").string());
+    EXPECT_NE(unknown.output.find("Не пойму, что за формат файла?"), std::string::npos) << unknown.output;
 }
 
 }  // namespace

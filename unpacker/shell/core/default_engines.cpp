@@ -1,9 +1,14 @@
 #include "bindings/Kelt32.h"
+#include "bindings/UnAceV2.h"
 #include "bindings/bga32.h"
 #include "bindings/morl32.h"
 #include "bindings/tar32.h"
+#include "bindings/unrar.h"
 #include "bindings/unyz1.h"
+#include "bindings/uSQX_Ctrl.h"
+#include "bindings/wcx_modules.h"
 #include "core/engines.h"
+#include "core/temp_dir.h"
 
 namespace qor {
 
@@ -22,6 +27,30 @@ Engines DefaultEngines() {
     engines.outside[EngineId::Unyz1] = b::unyz1::ExtractFirst;
     engines.outside[EngineId::Bga32] = b::bga32::ExtractFirst;
     engines.outside[EngineId::Tar32] = b::tar32::ExtractFirst;
+
+    // The RAR, ACE and plug-in libraries are loaded at their first use, so
+    // a missing one fails only its own formats; the SQX library is loaded
+    // for each archive.
+    engines.outside[EngineId::Unrar] = [](platform::HWND, const std::string& archive,
+                                          const std::string& dest) {
+        return b::unrar::ExtractFirst(archive, dest);
+    };
+    engines.outside[EngineId::UnAceV2] = [](platform::HWND, const std::string& archive,
+                                            const std::string& dest) {
+        return b::UnAceV2::ExtractFirst(archive, dest, TempDir());
+    };
+    engines.outside[EngineId::USqxCtrl] = [](platform::HWND, const std::string& archive,
+                                             const std::string& dest) {
+        return b::uSQX_Ctrl::ExtractFirst(archive, dest, TempDir());
+    };
+    for (const auto& route : RouteTable()) {
+        b::WcxPlugin* plugin = b::PluginModule(route.module);
+        if (!plugin) continue;
+        engines.outside[route.engine] = [plugin](platform::HWND, const std::string& archive,
+                                                 const std::string& dest) {
+            return plugin->ExtractFirst(archive, dest);
+        };
+    }
     return engines;
 }
 

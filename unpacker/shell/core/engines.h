@@ -26,7 +26,7 @@ struct Engines {
 };
 
 // The program's engines: the five common-archiver bindings, bound now, and
-// every other row left for its engine to join.
+// the RAR, ACE, SQX and packer plug-in bindings, bound at their first use.
 Engines DefaultEngines();
 
 }  // namespace qor
