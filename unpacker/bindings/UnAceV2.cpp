@@ -29,12 +29,18 @@ bool AceLibrary::Bind() {
     if (extract_) return true;
     if (!library_.Load()) return false;
     AceExtractFn extract = nullptr;
-    const bool all = library_.ResolveInto(initDll_, ACE_ENTRY_INIT_DLL) & library_.ResolveInto(list_, ACE_ENTRY_LIST) &
+    const bool all = library_.ResolveInto(initDll_, ACE_ENTRY_INIT_DLL) &
+                     library_.ResolveInto(list_, ACE_ENTRY_LIST) &
                      (library_.Resolve(ACE_ENTRY_READ_ARCHIVE_DATA) != nullptr) &
                      (library_.Resolve(ACE_ENTRY_TEST) != nullptr) &
                      library_.ResolveInto(extract, ACE_ENTRY_EXTRACT);
-    if (all) extract_ = extract;  // marks the library loaded
-    return all;
+    // A library without all five is freed and counts as not loaded.
+    if (!all) {
+        library_.Free();
+        return false;
+    }
+    extract_ = extract;  // marks the library loaded
+    return true;
 }
 
 std::string AceLibrary::ExtractFirst(const std::string& archive, const std::string& dest,

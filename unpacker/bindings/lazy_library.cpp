@@ -2,8 +2,11 @@
 
 namespace qor::bindings {
 
-LazyLibrary::~LazyLibrary() {
+LazyLibrary::~LazyLibrary() { Free(); }
+
+void LazyLibrary::Free() {
     if (handle_) platform::FreeLibrary(handle_);
+    handle_ = nullptr;
 }
 
 bool LazyLibrary::Load() {

@@ -28,6 +28,8 @@ public:
         slot = reinterpret_cast<Entry>(Resolve(name));
         return slot != nullptr;
     }
+    // Frees the library if it is loaded; the next use loads it again.
+    void Free();
     bool loaded() const { return handle_ != nullptr; }
     const std::string& path() const { return path_; }
 

@@ -46,8 +46,12 @@ bool RarLibrary::Bind() {
                      library_.ResolveInto(readHeader_, RAR_ENTRY_READ_HEADER) &
                      library_.ResolveInto(processFile_, RAR_ENTRY_PROCESS_FILE) &
                      library_.ResolveInto(close, RAR_ENTRY_CLOSE_ARCHIVE);
-    if (all) closeArchive_ = close;  // marks the library bound
-    return all;
+    if (!all) {
+        library_.Free();
+        return false;
+    }
+    closeArchive_ = close;  // marks the library bound
+    return true;
 }
 
 std::string RarLibrary::ExtractFirst(const std::string& archive, const std::string& dest) {

@@ -21,7 +21,10 @@ bool WcxPlugin::Bind() {
                      library_.ResolveInto(processFile_, WCX_ENTRY_PROCESS_FILE) &
                      library_.ResolveInto(closeArchive_, WCX_ENTRY_CLOSE_ARCHIVE) &
                      library_.ResolveInto(setProc, WCX_ENTRY_SET_PROCESS_DATA_PROC);
-    if (!all) return false;
+    if (!all) {
+        library_.Free();
+        return false;
+    }
     if (profile_.registersAtBind) setProc(nullptr, PluginProgress);
     setProcessDataProc_ = setProc;  // marks the plug-in bound
     return true;

@@ -76,6 +76,7 @@ TEST_F(AceBinding, ALibraryThatFailedToLoadIsNeverCalled) {
         EXPECT_FALSE(library.Bind());
         EXPECT_EQ(library.ExtractFirst(archive, dest, kTemp), "");
         EXPECT_TRUE(Calls().empty());
+        EXPECT_FALSE(StillLoaded(path));  // an incomplete library is freed
     }
 }
 

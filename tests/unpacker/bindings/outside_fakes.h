@@ -2,6 +2,7 @@
 // Drives the test doubles of fake_outside/: a scratch folder with a
 // destination below it, fake archives written there, and the log the
 // doubles append to.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,6 +18,12 @@ class FakeOutside : public ::testing::Test {
 public:
     // A test double's path in the build.
     static std::string Double(const std::string& file) { return std::string(FAKE_OUTSIDE_DIR) + "/" + file; }
+    // Whether the library at `path` is loaded in this process.
+    static bool StillLoaded(const std::string& path) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    }
 
 protected:
     void SetUp() override {

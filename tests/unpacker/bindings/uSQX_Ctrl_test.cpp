@@ -2,7 +2,6 @@
 // record, the calls and the options record of one extraction, the
 // file-name rule, and a library that is missing or incomplete.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <filesystem>
 
@@ -21,12 +20,6 @@ bool IsZero(const SqxBinding& binding) {
     for (std::size_t i = 0; i < sizeof binding; ++i)
         if (bytes[i]) return false;
     return true;
-}
-
-bool StillLoaded(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
 }
 
 TEST_F(SqxBindingTest, LoadBindsAllThirteenEntriesOrNothing) {
