@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
-  zlib1g-dev qt6-base-dev libmspack-dev libarchive-dev libdivsufsort-dev
+  zlib1g-dev libisal-dev qt6-base-dev libmspack-dev libarchive-dev libdivsufsort-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   arj zip unzip gcab p7zip-full libarchive-tools
   tzdata xdg-utils time python3
