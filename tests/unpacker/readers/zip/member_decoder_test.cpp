@@ -184,6 +184,34 @@ TEST(MemberDecoder, EveryMemberOfTheWildArchivesDecodesToItsManifestCrc) {
     EXPECT_EQ(kinds, (std::set<std::string>{"0", "1", "2", "4", "5", "6/0", "6/6", "8", "8+enc"}));
 }
 
+// Codes of `bits` bits each, least significant bit first.
+Bytes PackCodes(const std::vector<int>& codes, unsigned bits) {
+    Bytes out;
+    uint32_t buffer = 0;
+    unsigned count = 0;
+    for (int code : codes) {
+        buffer |= uint32_t(code) << count;
+        for (count += bits; count >= 8; count -= 8, buffer >>= 8) out.push_back(uint8_t(buffer));
+    }
+    if (count > 0) out.push_back(uint8_t(buffer));
+    return out;
+}
+
+// The partial clearing escape frees the codes that are no prefix of another
+// (258 "ba" and 259 "aba" here, not 257 "ab", the prefix of 259); the next
+// new codes take the lowest free numbers again, skipping 257.
+TEST(MemberDecoder, ShrinkPartialClearingFreesCodesThatAreNoPrefix) {
+    const Bytes data = PackCodes({'a', 'b', 257, 'a', 256, 2, 258, 259, 257, 260}, 9);
+    const std::string expected = "ab" "ab" "a" "aa" "aaa" "ab" "aaaa";
+    Entry e;
+    e.method = 1;
+    e.compressed = data.size();
+    e.uncompressed = expected.size();
+    Decode d(data, e);
+    d.Run();
+    EXPECT_EQ(std::string(d.output.bytes.begin(), d.output.bytes.end()), expected);
+}
+
 // Runs zip in `dir` with `args` and returns the archive's bytes.
 Bytes Zip(const fs::path& dir, const std::string& args) {
     const std::string cmd = "cd '" + dir.string() + "' && zip -q -X a.zip " + args + " >/dev/null 2>&1";
