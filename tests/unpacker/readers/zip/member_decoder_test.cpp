@@ -212,6 +212,40 @@ TEST(MemberDecoder, ShrinkPartialClearingFreesCodesThatAreNoPrefix) {
     EXPECT_EQ(std::string(d.output.bytes.begin(), d.output.bytes.end()), expected);
 }
 
+// Reduced data with empty follower sets (plain bytes) for each factor: 600
+// bytes of history, a match of 4 bytes from 512 back (the high distance bits
+// 1), one with the longest length field plus an extra byte from 10 back,
+// then 144 followed by 0 for the byte 144 itself.
+TEST(MemberDecoder, ReducedLengthAndDistanceFieldsFollowTheFactor) {
+    struct Case {
+        uint16_t method;
+        int lengthMask;
+    };
+    for (const Case& c : {Case{2, 0x7F}, Case{3, 0x3F}, Case{4, 0x1F}, Case{5, 0x0F}}) {
+        SCOPED_TRACE(c.method);
+        const int factor = c.method - 1;
+        Bytes data(192, 0);  // 256 follower counts of 6 bits, all 0
+        std::string expected;
+        for (int i = 0; i < 600; ++i) {
+            data.push_back(uint8_t(i % 140));
+            expected += char(i % 140);
+        }
+        data.insert(data.end(), {144, uint8_t(1 << (8 - factor) | 1), 255});
+        expected += expected.substr(expected.size() - 512, 4);
+        data.insert(data.end(), {144, uint8_t(c.lengthMask), 10, 9});
+        for (int i = 0; i < c.lengthMask + 13; ++i) expected += expected[expected.size() - 10];
+        data.insert(data.end(), {144, 0});
+        expected += char(144);
+        Entry e;
+        e.method = c.method;
+        e.compressed = data.size();
+        e.uncompressed = expected.size();
+        Decode d(data, e);
+        d.Run();
+        EXPECT_EQ(std::string(d.output.bytes.begin(), d.output.bytes.end()), expected);
+    }
+}
+
 // Runs zip in `dir` with `args` and returns the archive's bytes.
 Bytes Zip(const fs::path& dir, const std::string& args) {
     const std::string cmd = "cd '" + dir.string() + "' && zip -q -X a.zip " + args + " >/dev/null 2>&1";
