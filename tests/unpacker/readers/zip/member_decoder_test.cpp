@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "qor/platform/byte_order.h"
 #include "zip/zip_exceptions.h"
 
 namespace qor::zip {
@@ -26,12 +27,12 @@ Bytes ReadFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// Fields read past the end of a damaged archive read as 0.
 uint32_t Le(const Bytes& b, size_t at, int width) {
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i) v = v << 8 | (at + i < b.size() ? b[at + i] : 0);
-    return v;
+    if (at + width > b.size()) return 0;
+    return width == 2 ? platform::GetLE16(&b[at]) : platform::GetLE32(&b[at]);
 }
-uint64_t Le64(const Bytes& b, size_t at) { return Le(b, at, 4) | uint64_t{Le(b, at + 4, 4)} << 32; }
+uint64_t Le64(const Bytes& b, size_t at) { return at + 8 > b.size() ? 0 : platform::GetLE64(&b[at]); }
 
 // An entry as the central directory has it, with where its data starts.
 struct Entry {
