@@ -140,6 +140,16 @@ struct Decode {
     }
 };
 
+template <class E>
+void ExpectThrowWithText(Decode& d, const char* text) {
+    try {
+        d.Run();
+        ADD_FAILURE() << "no exception";
+    } catch (const E& error) {
+        EXPECT_STREQ(error.what(), text);
+    }
+}
+
 Entry Find(const std::vector<Entry>& entries, const std::string& name) {
     for (auto& e : entries)
         if (e.name == name) return e;
@@ -299,12 +309,7 @@ TEST_F(MadeArchive, DataEndingBeforeTheCompressedSizeIsPrematureEnd) {
         const Bytes zip = Zip(dir_, std::string(level) + " f");
         const Entry e = Find(Entries(zip), "f");
         Decode d(zip, e, "", e.data + e.compressed - 1);
-        try {
-            d.Run();
-            ADD_FAILURE() << "no exception";
-        } catch (const EFatalUnzipError& error) {
-            EXPECT_STREQ(error.what(), "Premature end of file reached");
-        }
+        ExpectThrowWithText<EFatalUnzipError>(d, "Premature end of file reached");
     }
 }
 
@@ -331,18 +336,19 @@ TEST_F(MadeArchive, EncryptedStoredAndDeflatedGiveTheSameBytes) {
     }
 }
 
-TEST_F(MadeArchive, CorruptDeflateDataIsACompressionError) {
+TEST_F(MadeArchive, CorruptOrUnfinishedDeflateDataIsACompressionError) {
     Put("f", 5000);
     Bytes zip = Zip(dir_, "-6 f");
-    const Entry e = Find(Entries(zip), "f");
+    Entry e = Find(Entries(zip), "f");
+    {
+        Entry cut = e;
+        cut.compressed -= 10;  // the stream does not end within the entry
+        Decode d(zip, cut);
+        ExpectThrowWithText<EZCompressionError>(d, "error");
+    }
     zip[e.data] |= 0x06;  // a block of the reserved type 3
     Decode d(zip, e);
-    try {
-        d.Run();
-        ADD_FAILURE() << "no exception";
-    } catch (const EZCompressionError& error) {
-        EXPECT_STREQ(error.what(), "error");
-    }
+    ExpectThrowWithText<EZCompressionError>(d, "error");
 }
 
 TEST_F(MadeArchive, WriteFailureCancellationAndProgress) {
