@@ -136,8 +136,9 @@ struct Decode {
     }
     uint32_t Run() {
         WorkBuffers buffers;
-        return crc = DecodeMember(job, buffers);
+        return Run(buffers);
     }
+    uint32_t Run(WorkBuffers& buffers) { return crc = DecodeMember(job, buffers); }
 };
 
 template <class E>
@@ -175,6 +176,7 @@ std::multiset<std::pair<uint32_t, uint64_t>> ManifestMembers(const std::string& 
 TEST(MemberDecoder, EveryMemberOfTheWildArchivesDecodesToItsManifestCrc) {
     if (!fs::exists(WildZip() / "zip")) GTEST_SKIP() << "no fixtures at " << WildZip() << " (a fresh clone has none)";
     std::set<std::string> kinds;  // method, and the implode flags
+    WorkBuffers buffers;          // shared by every entry, as in one extraction
     for (auto& file : fs::directory_iterator(WildZip() / "zip")) {
         const std::string archive = "zip/" + file.path().filename().string();
         SCOPED_TRACE(archive);
@@ -184,7 +186,7 @@ TEST(MemberDecoder, EveryMemberOfTheWildArchivesDecodesToItsManifestCrc) {
             if (!e.name.empty() && e.name.back() == '/') continue;
             SCOPED_TRACE(e.name);
             Decode d(zip, e, "12345678");
-            EXPECT_EQ(d.Run(), e.crc);
+            EXPECT_EQ(d.Run(buffers), e.crc);
             EXPECT_EQ(d.output.bytes.size(), e.uncompressed);
             decoded.insert({d.crc, d.output.bytes.size()});
             kinds.insert(std::to_string(e.method) + (e.method == 6 ? "/" + std::to_string(e.flags & 6) : "") +
