@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bindings/arj_member_name.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 
@@ -11,6 +12,8 @@ namespace {
 using CommandFn = int (*)(HWND, const char*, char*, uint32_t);
 using OpenArchiveFn = void* (*)(HWND, const char*, uint32_t);
 using FindFirstFn = int (*)(void*, const char*, void*);
+using FindNextFn = int (*)(void*, void*);
+using GetAttributeFn = int (*)(void*);
 using CloseArchiveFn = int (*)(void*);
 using SetEnumMembersProcFn = int (*)(ArchiverBinding::EnumMembersProc);
 using ClearEnumMembersProcFn = int (*)();
@@ -161,6 +164,32 @@ MemberRecord ArchiverBinding::ReadFirstMember(HWND owner, const std::string& arc
     return record;
 }
 
+bool ArchiverBinding::IsFolderOrLink(ArchiveHandle archive, const MemberRecord& record) {
+    const std::string name = record.FileName();
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) return true;
+    auto fn = reinterpret_cast<GetAttributeFn>(Resolved("GetAttribute"));
+    if (!fn) return false;
+    const int attributes = fn(archive);
+    constexpr int kNotAFile = platform::FILE_ATTRIBUTE_DIRECTORY | 0x400;  // 0x400: a link
+    return attributes != -1 && (attributes & kNotAFile) != 0;
+}
+
+MemberRecord ArchiverBinding::ReadFirstFileMember(HWND owner, const std::string& archive) {
+    ArchiveHandle handle = OpenArchive(owner, archive, 0);
+    MemberRecord record;
+    FindFirst(handle, "*.*", record);
+    auto next = reinterpret_cast<FindNextFn>(Resolved("FindNext"));
+    while (!record.FileName().empty() && IsFolderOrLink(handle, record)) {
+        record = MemberRecord();
+        if (!next || next(handle, record.data()) != 0) {
+            record = MemberRecord();
+            break;
+        }
+    }
+    CloseArchive(handle);
+    return record;
+}
+
 void RemoveExistingTarget(const std::string& path) {
     if (!platform::FileExists(path)) return;
     const uint32_t attributes = platform::GetFileAttributes(path);
@@ -172,14 +201,15 @@ void RemoveExistingTarget(const std::string& path) {
 
 std::string ArchiverBinding::ExtractFirst(HWND owner, const std::string& archive,
                                           const std::string& dest) {
-    const std::string stored = ReadFirstMember(owner, archive).FileName();
+    const std::string stored = ReadFirstFileMember(owner, archive).FileName();
+    const std::string landed = profile_.extractsWithoutFolders ? FileNamePart(stored) : stored;
     // Only a name that stays inside the destination is ever deleted there.
-    if (profile_.preDelete && IsContainedName(stored)) RemoveExistingTarget(dest + stored);
+    if (profile_.preDelete && IsContainedName(landed)) RemoveExistingTarget(dest + landed);
 
     const std::string commandLine =
         FormatCommandLine(profile_.commandFormat, archive, dest, MemberArgument(stored));
     if (Command(owner, commandLine, nullptr, 0) != 0) return {};
-    return stored;
+    return landed;
 }
 
 }  // namespace qor::bindings

@@ -35,6 +35,9 @@ struct ArchiverProfile {
     std::string stubSuffix;     // e.g. ": LHA.DLL not loaded"
     std::string commandFormat;  // three "%s": archive, destination, member
     bool preDelete = true;      // delete an existing target before extracting
+    // The command writes the member without its stored folders, so it lands
+    // under the file part of its name.
+    bool extractsWithoutFolders = false;
     std::vector<ArchiverEntry> extraEntries;  // resolved after the common ones
 };
 
@@ -86,9 +89,15 @@ public:
     // again. The results are not examined: a failure leaves the record
     // zeroed, so its name is empty.
     MemberRecord ReadFirstMember(HWND owner, const std::string& archive);
+    // The same for the first member that is a file: folders (a name ending
+    // in a separator, or the folder bit of the library's attributes) and
+    // links are passed over with FindNext where the library has it. Zeroed
+    // when no member is a file.
+    MemberRecord ReadFirstFileMember(HWND owner, const std::string& archive);
 
-    // Extracts the archive's first member into `dest` (which ends in a
-    // backslash); returns its name relative to `dest`, empty on failure.
+    // Extracts the archive's first member that is a file into `dest` (which
+    // ends in a backslash); returns the name it landed under, relative to
+    // `dest`, empty on failure.
     std::string ExtractFirst(HWND owner, const std::string& archive, const std::string& dest);
 
 private:
@@ -97,6 +106,9 @@ private:
         void* address = nullptr;
     };
     void* Resolved(std::string_view suffix) const;
+    // Whether the member just found is no file of its own. Asks only
+    // entries the library has, so no stub box appears.
+    bool IsFolderOrLink(ArchiveHandle archive, const MemberRecord& record);
     // Shows "<name><stub suffix>." under "PANIC!!" and answers 0.
     int NotLoadedStub(std::string_view suffix) const;
 

@@ -10,6 +10,8 @@ const ArchiverProfile& Profile() {
         p.prefix = "Morl";
         p.stubSuffix = ": LHA.DLL not loaded";
         p.commandFormat = "e /mn \"%s\" \"%s\" \"%s\"";
+        // Both commands write the member without its stored folders.
+        p.extractsWithoutFolders = true;
         return p;
     }();
     return profile;

@@ -10,6 +10,8 @@ const ArchiverProfile& Profile() {
         p.prefix = "Tar";
         p.stubSuffix = ": TAR32.DLL not loaded";
         p.commandFormat = "-x --display-dialog=0 --use-directory=0 \"%s\" \"%s\" \"%s\"";
+        // Both commands write the member without its stored folders.
+        p.extractsWithoutFolders = true;
         return p;
     }();
     return profile;
