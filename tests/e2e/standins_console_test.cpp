@@ -1,9 +1,10 @@
 // qorunpack --console with the stand-in libraries of the build in its
 // somelibs: archives made now by tar, gzip, bzip2, compress, cpio and
-// dpkg-deb, and the RPM and LZH archives of the shared fixtures, each
-// report their first file by the name it landed under.
+// dpkg-deb, and the RPM, LZH, RAR and 7z archives of the shared fixtures,
+// each report their first file by the name it landed under.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,9 @@ TEST_F(StandinsConsole, EveryFormatReportsItsFirstFile) {
          "debian-binary"},
         {"", std::string(QOR_FIXTURES_DIR) + "/wild/misc/test_read_format_cpio_svr4_gzip_rpm.rpm", "", "file1"},
         {"", std::string(QOR_FIXTURES_DIR) + "/wild/lzh/lha213_lh5.lzh", "", "GPL-2"},
+        {"", std::string(QOR_FIXTURES_DIR) + "/wild/rar/Rar4.rar", "", "exe\\test.exe"},
+        {"", std::string(QOR_FIXTURES_DIR) + "/wild/rar/Rar5.rar", "", "exe\\test.exe"},
+        {"", std::string(QOR_FIXTURES_DIR) + "/wild/7z/7Zip.LZMA2.7z", "", "jpg\\test.jpg"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -88,7 +92,9 @@ TEST_F(StandinsConsole, EveryFormatReportsItsFirstFile) {
         const auto run = Unpack(archive, dest);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(std::string("Файл: ") + c.first), std::string::npos) << run.output;
-        EXPECT_TRUE(fs::is_regular_file(dest / c.first)) << run.output;
+        std::string landed = c.first;
+        std::replace(landed.begin(), landed.end(), '\\', '/');
+        EXPECT_TRUE(fs::is_regular_file(dest / landed)) << run.output;
     }
 }
 
