@@ -3,8 +3,9 @@
 // common archiver API (FindFirst, FindNext and the getters), tested and
 // listed through the command entry, and extracted with and without
 // folders when its members declare at most 1 MiB together. The file guard
-// stops and reports any change outside the input's scratch folder, and the
-// folder must hold nothing but the input and the destination afterwards.
+// stops and reports any change outside the destination while the library
+// runs, and the scratch folder must hold nothing but the input and the
+// destination afterwards.
 #include <unistd.h>
 
 #include <cstdarg>
@@ -61,7 +62,8 @@ const fs::path& Scratch() {
         const char* base = std::getenv("TMPDIR");
         std::string t = std::string(base && *base ? base : "/tmp") + "/standins-fuzz-XXXXXX";
         if (!mkdtemp(t.data())) Finding("cannot make a scratch folder under %s", t.c_str());
-        kelt_fuzz::GuardAllow({t});
+        // Changes are allowed in the destination only.
+        kelt_fuzz::GuardAllow({t + "/dest"});
         return fs::path(t);
     }();
     return dir;
