@@ -27,8 +27,13 @@ mkdir -p "$findings"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelt-fuzz-run-XXXXXX")
 [ "${FUZZ_KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
+# The dictionary of each target's format (none for raw member data).
+declare -A dictionaries=([commands]=arj [handles]=arj [memory]=arj [volumes]=arj [zip]=zip)
+
 failed=()
 for t in "${targets[@]}"; do
+  dict=()
+  [ -n "${dictionaries[$t]:-}" ] && dict=(-dict="$root/fuzz/${dictionaries[$t]}.dict")
   bin="$build/bin/fuzz_$t"
   [ -x "$bin" ] || { echo "fuzz: no target $bin" >&2; failed+=("$t"); continue; }
   mkdir -p "$work/$t/new" "$work/$t/tmp"
@@ -37,7 +42,7 @@ for t in "${targets[@]}"; do
   TMPDIR="$work/$t/tmp" "$bin" "$work/$t/new" "$root/fuzz/corpus/$t" \
     -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" \
     -rss_limit_mb=2560 -malloc_limit_mb=1024 -max_len=32768 \
-    -dict="$root/fuzz/arj.dict" -artifact_prefix="$findings/$t-" \
+    "${dict[@]}" -artifact_prefix="$findings/$t-" \
     -print_final_stats=1 -close_fd_mask=1 ${FUZZ_FLAGS:-} >"$log" 2>&1
   rc=$?
   cov=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 |

@@ -6,4 +6,8 @@ namespace kelt_fuzz {
 
 [[noreturn]] void Finding(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Run once just before the abort of a finding (a target's scratch tree goes
+// then: an abort skips the handlers of exit).
+void BeforeFinding(void (*cleanup)());
+
 }  // namespace kelt_fuzz

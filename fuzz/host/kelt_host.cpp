@@ -25,22 +25,6 @@
 namespace kelt_fuzz {
 namespace fs = std::filesystem;
 
-namespace {
-void (*g_beforeAbort)() = nullptr;
-}  // namespace
-
-void Finding(const char* format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    fprintf(stderr, "\n==kelt-fuzz== FINDING: ");
-    vfprintf(stderr, format, ap);
-    fprintf(stderr, "\n");
-    va_end(ap);
-    fflush(stderr);
-    // The scratch tree goes now: an abort skips the handlers of exit.
-    if (auto before = std::exchange(g_beforeAbort, nullptr)) before();
-    abort();
-}
 
 namespace {
 
@@ -195,7 +179,7 @@ void Setup(int argc, char** argv) {
     h.reg = h.root + "/reg";
     for (const std::string* d : {&h.in, &h.out, &h.tmp, &h.reg}) fs::create_directories(*d);
     atexit([] { RemoveTree(H().root); });
-    g_beforeAbort = [] { RemoveTree(H().root); };
+    BeforeFinding([] { RemoveTree(H().root); });
 
     // Everything the library reads from the environment, fixed.
     setenv("QOR_REGISTRY", (h.reg + "/registry.ini").c_str(), 1);
