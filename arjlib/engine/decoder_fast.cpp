@@ -1,12 +1,11 @@
 // Method 4: LZ77 over the 26624-byte window with fixed variable-length codes
 // for lengths and positions.
 #include <bit>
-#include <cstring>
 
 #include "engine/bit_input.h"
 #include "engine/decode_member.h"
+#include "engine/decoder_window.h"
 #include "engine/decoder_workspace.h"
-#include "engine/text_output.h"
 
 namespace kelt {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 constexpr int kWindow = int(kDecodeWindowSize);
 
 struct FastWorkspace {
-    uint8_t window[kWindow + 16];  // slack for word-wise match copies
+    uint8_t window[kWindow + kWindowSlack];
 };
 
 // Leading one-bits of an 8-bit value, at most `limit`.
@@ -72,23 +71,7 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
 
         int i = r - int(pos) - 1;  // pos < 15872 < window
         if (i < 0) i += kWindow;
-        const uint64_t left = total - flushed - uint64_t(r);
-        if (len > left) len = uint32_t(left);
-        uint32_t d = uint32_t(r - i);
-        if (i < r && r + int(len) <= kWindow) {
-            if (d >= 8) {
-                // Positions up to 7 bytes past the match lie more than 15872
-                // bytes behind any later match source and are rewritten
-                // before the window is passed on, so whole words may spill.
-                for (uint32_t k = 0; k < len; k += 8) std::memcpy(win + r + k, win + i + k, 8);
-            } else {
-                for (uint32_t k = 0; k < len; ++k) win[r + int(k)] = win[i + int(k)];
-            }
-            r += int(len);
-        } else {
-            CopyAcrossWindowEnd(win, kWindow, r, i, len, stage, pacer, flushed);
-            limit = WindowLimit(total, flushed, kWindow);
-        }
+        limit = AddMatch(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
     }
     const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));

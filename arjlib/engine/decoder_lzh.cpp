@@ -5,25 +5,27 @@
 
 #include "engine/bit_input.h"
 #include "engine/decode_member.h"
+#include "engine/decoder_window.h"
 #include "engine/decoder_workspace.h"
 #include "engine/huffman_table.h"
-#include "engine/text_output.h"
 
 namespace kelt {
 namespace {
 
 constexpr int kWindow = int(kDecodeWindowSize);
+// The look-ahead bit (of 16) that takes the first step below a direct table
+// entry of the literal/length code and of the other two.
+constexpr unsigned kCTreeBit = 1u << (15 - kCTableBits);
+constexpr unsigned kPtTreeBit = 1u << (15 - kPtTableBits);
 
-// The tables carry each symbol's code length in their high half (see
-// make_table), so that one load gives symbol and length.
 struct LzhWorkspace {
-    uint32_t c_table[4096];
-    uint32_t pt_table[256];
+    TableEntry c_table[1 << kCTableBits];
+    TableEntry pt_table[1 << kPtTableBits];
     uint16_t left[kTreeNodes];
     uint16_t right[kTreeNodes];
     uint8_t c_len[kNC];
     uint8_t pt_len[kNT + 1];
-    uint8_t window[kWindow + 8];
+    uint8_t window[kWindow + kWindowSlack];
 };
 
 // Follows the tree below a table entry with the look-ahead bits from `mask`
@@ -53,7 +55,7 @@ void read_pt_len(LzhWorkspace& w, BitInput& in, int nn, int nbit, int special) {
         int c = int(in.Take(nbit));
         if (c >= nn) FatalData(ERROR_HUFFMAN_CODE, "read_pt_len");
         for (int i = 0; i < nn; ++i) w.pt_len[i] = 0;
-        for (int i = 0; i < 256; ++i) w.pt_table[i] = uint16_t(c);
+        for (TableEntry& e : w.pt_table) e = TableEntry::Of(c, 0);
         return;
     }
     if (n > kNT) n = kNT;
@@ -73,7 +75,7 @@ void read_pt_len(LzhWorkspace& w, BitInput& in, int nn, int nbit, int special) {
         }
     }
     while (i < nn) w.pt_len[i++] = 0;
-    make_table(nn, w.pt_len, 8, w.pt_table, 256, w.left, w.right);
+    make_table(nn, w.pt_len, kPtTableBits, w.pt_table, w.left, w.right);
 }
 
 void read_c_len(LzhWorkspace& w, BitInput& in) {
@@ -82,15 +84,15 @@ void read_c_len(LzhWorkspace& w, BitInput& in) {
         int c = int(in.Take(9));
         if (c >= kNC) FatalData(ERROR_HUFFMAN_CODE, "read_c_len");
         std::memset(w.c_len, 0, sizeof w.c_len);
-        for (int i = 0; i < 4096; ++i) w.c_table[i] = uint16_t(c);
+        for (TableEntry& e : w.c_table) e = TableEntry::Of(c, 0);
         return;
     }
     if (n > kNC) n = kNC;
     int i = 0;
     while (i < n) {
         in.Need(32);
-        int c = int(w.pt_table[in.Peek(8)] & 0xFFFF);
-        if (c >= kNT) c = Walk(w, c, in.Peek(16), 1u << 7, kNT, "read_c_len");
+        int c = w.pt_table[in.Peek(kPtTableBits)].symbol();
+        if (c >= kNT) c = Walk(w, c, in.Peek(16), kPtTreeBit, kNT, "read_c_len");
         in.Drop(w.pt_len[c]);
         if (c <= 2) {
             int z = c == 0 ? 1 : c == 1 ? int(in.Take(4)) + 3 : int(in.Take(9)) + 20;
@@ -100,7 +102,7 @@ void read_c_len(LzhWorkspace& w, BitInput& in) {
         }
     }
     while (i < kNC) w.c_len[i++] = 0;
-    make_table(kNC, w.c_len, 12, w.c_table, 4096, w.left, w.right);
+    make_table(kNC, w.c_len, kCTableBits, w.c_table, w.left, w.right);
 }
 
 // The three codes of a new block.
@@ -146,14 +148,14 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
         }
         --blockLeft;
 
-        // Literal/length symbol: 12-bit table, tree below for longer codes.
+        // Literal/length symbol: direct table, tree below for longer codes.
         in.Need(48);
-        uint32_t e = w.c_table[in.Peek(12)];
-        int c = int(e & 0xFFFF);
+        const TableEntry e = w.c_table[in.Peek(kCTableBits)];
+        int c = e.symbol();
         if (c < kNC) {
-            in.Drop(int(e >> 16));
+            in.Drop(e.length());
         } else {
-            c = Walk(w, c, in.Peek(16), 1u << 3, kNC, "decode_c");
+            c = Walk(w, c, in.Peek(16), kCTreeBit, kNC, "decode_c");
             in.Drop(w.c_len[c]);
         }
         if (c < 256) {
@@ -162,13 +164,13 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
         }
         uint32_t len = uint32_t(c - 253);
 
-        // Position: 8-bit table, tree below; then j - 1 extra bits.
-        uint32_t pe = w.pt_table[in.Peek(8)];
-        int j = int(pe & 0xFFFF);
+        // Position: direct table, tree below; then j - 1 extra bits.
+        const TableEntry pe = w.pt_table[in.Peek(kPtTableBits)];
+        int j = pe.symbol();
         if (j < kNP) {
-            in.Drop(int(pe >> 16));
+            in.Drop(pe.length());
         } else {
-            j = Walk(w, j, in.Peek(16), 1u << 7, kNP, "decode_p");
+            j = Walk(w, j, in.Peek(16), kPtTreeBit, kNP, "decode_p");
             in.Drop(w.pt_len[j]);
         }
         uint32_t dist = j > 0 ? 1u << (j - 1) : 0;
@@ -183,16 +185,7 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
             i += kWindow;
             if (i < 0) i = int((int64_t(r) - int64_t(dist) - 1) % kWindow + kWindow) % kWindow;
         }
-        // Never produce more than the member's original size.
-        const uint64_t left = total - flushed - uint64_t(r);
-        if (len > left) len = uint32_t(left);
-        if (i < r && r + int(len) <= kWindow) {
-            CopyMatch(win + r, win + i, uint32_t(r - i), len);
-            r += int(len);
-        } else {
-            CopyAcrossWindowEnd(win, kWindow, r, i, len, stage, pacer, flushed);
-            limit = WindowLimit(total, flushed, kWindow);
-        }
+        limit = AddMatch(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
     }
     const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));

@@ -62,23 +62,3 @@ private:
 };
 
 }  // namespace kelt
-
-namespace kelt {
-
-// Copies a match of `len` bytes from `src` = `dst` - `distance` forward,
-// byte by byte in effect (an overlapping source repeats itself). Where the
-// source is at least eight bytes behind, whole words are copied and the
-// bytes just past the match, which the last word overwrites, are put back:
-// the buffer needs 8 bytes of slack after dst + len.
-inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t distance, uint32_t len) {
-    if (distance >= 8) {
-        uint64_t after;
-        __builtin_memcpy(&after, dst + len, 8);
-        for (uint32_t k = 0; k < len; k += 8) __builtin_memcpy(dst + k, src + k, 8);
-        __builtin_memcpy(dst + len, &after, 8);
-        return;
-    }
-    for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
-}
-
-}  // namespace kelt

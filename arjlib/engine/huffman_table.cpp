@@ -4,11 +4,10 @@
 #include "frame/fatal.h"
 
 namespace kelt {
-namespace {
 
-template <class Entry>
-void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, int tableSize, uint16_t* left,
-               uint16_t* right, bool tagLengths) {
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, TableEntry* table, uint16_t* left,
+                uint16_t* right) {
+    const int tableSize = 1 << tableBits;
     uint16_t count[17] = {};
     uint16_t weight[17] = {};
     uint16_t start[18] = {};
@@ -17,10 +16,20 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
         if (bitlen[i] > 16) FatalData(ERROR_HUFFMAN_CODE, "make_table (bitlen[i])");
         count[bitlen[i]]++;
     }
+    // Completeness. A code of length i covers 2^(16 - i) of the 2^16 values
+    // of the look-ahead, so start[i] becomes the first look-ahead of the
+    // codes of length i, and start[17] what all codes cover together. A
+    // complete code covers every look-ahead exactly once: 2^16, which the
+    // 16-bit sum turns into 0. A code that leaves look-aheads without a
+    // symbol or claims some twice ends elsewhere and is damaged data; so is
+    // a code of no symbols, whose sum is 0 too but which would fill nothing
+    // and leave the table as the previous block left it. A code overfull by
+    // a whole multiple of 2^16 sums to 0 as well; filling it stops with
+    // "make_table (nextcode)" where a short code runs past the table, or
+    // "make_table (k)" where a long one meets a slot holding a symbol or
+    // the tree runs out of nodes.
     start[1] = 0;
     for (int i = 1; i <= 16; ++i) start[i + 1] = uint16_t(start[i] + (count[i] << (16 - i)));
-    // A code without any symbol also wraps to 0 here; it fills nothing and
-    // would leave the table as the previous block left it.
     if (start[17] != 0 || count[0] == nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table");
 
     const int jutBits = 16 - tableBits;
@@ -33,10 +42,8 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
     // Entries not reached by a short code are cleared (they become tree roots).
     {
         int i = start[tableBits + 1] >> jutBits;
-        int k = 1 << tableBits;
-        if (k > tableSize) k = tableSize;
         if (i != 0) {
-            for (; i < k; ++i) table[i] = 0;
+            for (; i < tableSize; ++i) table[i] = TableEntry{};
         }
     }
 
@@ -54,7 +61,7 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
         unsigned nextCode = k + weight[len];
         if (len <= tableBits) {
             if (nextCode > unsigned(tableSize)) FatalData(ERROR_HUFFMAN_CODE, "make_table (nextcode)");
-            const Entry value = Entry(tagLengths ? unsigned(ch) | unsigned(len) << 16 : unsigned(ch));
+            const TableEntry value = TableEntry::Of(ch, len);
             for (unsigned i = k; i < nextCode; ++i) table[i] = value;
         } else {
             unsigned index = k >> jutBits;
@@ -62,9 +69,9 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
             // The first of the len - tableBits steps starts at the table entry,
             // the others in the tree; a slot holding a symbol cannot take a
             // subtree.
-            Entry& root = table[index];
-            if (root == 0) root = newNode();
-            uint16_t node = uint16_t(root);
+            TableEntry& root = table[index];
+            if (root.packed == 0) root = TableEntry::Of(newNode(), 0);
+            uint16_t node = uint16_t(root.symbol());
             if (node < nchar) FatalData(ERROR_HUFFMAN_CODE, "make_table (k)");
             uint16_t* p = (k & mask) ? &right[node] : &left[node];
             k <<= 1;
@@ -79,18 +86,6 @@ void MakeTable(int nchar, const uint8_t* bitlen, int tableBits, Entry* table, in
         }
         start[len] = uint16_t(nextCode);
     }
-}
-
-}  // namespace
-
-void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
-                uint16_t* left, uint16_t* right) {
-    MakeTable(nchar, bitlen, tableBits, table, tableSize, left, right, false);
-}
-
-void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint32_t* table, int tableSize,
-                uint16_t* left, uint16_t* right) {
-    MakeTable(nchar, bitlen, tableBits, table, tableSize, left, right, true);
 }
 
 }  // namespace kelt

@@ -11,19 +11,35 @@ constexpr int kNP = 17;               // position symbols
 constexpr int kNT = 19;               // code-length symbols
 constexpr int kTreeNodes = 2 * kNC - 1;  // 1019 entries of `left` and of `right`
 
-// Builds `table` (tableSize entries) for `nchar` symbols with code lengths
-// `bitlen`. Entries hold a symbol (< nchar) or the root node of a subtree
-// (>= nchar). Inconsistent lengths raise the damaged-data fatal error 0x8014
-// naming "make_table (bitlen[i])", "make_table", "make_table (nextcode)" or
-// "make_table (k)". Tree nodes are numbered from `nchar` upward and never
-// leave `left`/`right` (kTreeNodes entries each).
-void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint16_t* table, int tableSize,
-                uint16_t* left, uint16_t* right);
+// Bits that index the direct tables: the literal/length code's, and the one
+// shared by the code-length and the position codes.
+constexpr int kCTableBits = 12;
+constexpr int kPtTableBits = 8;
 
-// The same table with the symbol's code length in the high 16 bits of each
-// symbol entry (subtree roots carry no length), so that the decoder gets
-// symbol and length with one load.
-void make_table(int nchar, const uint8_t* bitlen, int tableBits, uint32_t* table, int tableSize,
-                uint16_t* left, uint16_t* right);
+// An entry of a direct table, one load for the decoder.
+//   symbol()  low 16 bits: the symbol whose code starts with the entry's
+//             index bits (< nchar), or, for codes longer than the table's
+//             bits, the root node of their subtree (>= nchar);
+//   length()  high 16 bits: the symbol's code length, the bits to drop once
+//             it is decoded; 0 for a subtree root (the length is then that
+//             of the symbol found below) and for the entries of a code that
+//             was sent as its only symbol, which reads no bits.
+struct TableEntry {
+    uint32_t packed = 0;
+
+    static constexpr TableEntry Of(int symbol, int length) {
+        return TableEntry{uint32_t(symbol) | uint32_t(length) << 16};
+    }
+    constexpr int symbol() const { return int(packed & 0xFFFF); }
+    constexpr int length() const { return int(packed >> 16); }
+};
+
+// Builds `table` (1 << tableBits entries) for `nchar` symbols with code
+// lengths `bitlen`. Inconsistent lengths raise the damaged-data fatal error
+// 0x8014 naming "make_table (bitlen[i])", "make_table", "make_table
+// (nextcode)" or "make_table (k)". Tree nodes are numbered from `nchar`
+// upward and never leave `left`/`right` (kTreeNodes entries each).
+void make_table(int nchar, const uint8_t* bitlen, int tableBits, TableEntry* table, uint16_t* left,
+                uint16_t* right);
 
 }  // namespace kelt

@@ -73,31 +73,4 @@ private:
     uint64_t last_;
 };
 
-// Bytes the window may fill before it is passed on: a whole window, or what
-// is left of the member.
-inline int WindowLimit(uint64_t total, uint64_t flushed, int window) {
-    return total - flushed < uint64_t(window) ? int(total - flushed) : window;
-}
-
-// Passes a full window on to the output stage and starts the next one.
-inline void PassWindowOn(uint8_t* win, int window, int& r, OutputStage& stage, ProgressPacer& pacer,
-                         uint64_t& flushed) {
-    stage.Put(win, size_t(window));
-    flushed += uint64_t(window);
-    r = 0;
-    pacer.Check(flushed);
-}
-
-// Copies a match of `len` bytes from window position `from` to `to` one byte
-// at a time, for matches that wrap around the window's end; every window
-// filled on the way is passed on to the output stage.
-inline void CopyAcrossWindowEnd(uint8_t* win, int window, int& to, int from, uint32_t len,
-                                OutputStage& stage, ProgressPacer& pacer, uint64_t& flushed) {
-    while (len--) {
-        win[to] = win[from];
-        if (++from == window) from = 0;
-        if (++to == window) PassWindowOn(win, window, to, stage, pacer, flushed);
-    }
-}
-
 }  // namespace kelt

@@ -3,8 +3,8 @@
 // method (data/methods.arj, see data/README.md), and bit streams written
 // here for what arj cannot be made to produce: matches ending exactly at the
 // window's end, short and long distances at chosen places, a member ending
-// after a match in the middle of a window, and one-symbol codes whose symbol
-// is out of range.
+// after or inside a match in the middle of a window, and one-symbol codes
+// whose symbol is out of range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,8 +153,11 @@ std::vector<uint8_t> EncodeFast(const std::vector<Step>& steps) {
 // lengths 3 to 256), a match ending exactly at the end of the first window
 // (distance 9: copied word by word) and of the second (distance 5: byte by
 // byte), one across the end of the third, and a last match that ends the
-// member in the middle of the fourth window.
-std::vector<Step> WindowEdgeSteps() {
+// member in the middle of the fourth window. With `farMatches` (methods 1
+// to 3 reach a whole window back), a match copied word by word early in the
+// second window is followed by one whose source is the bytes just past it,
+// still those of the first window.
+std::vector<Step> WindowEdgeSteps(bool farMatches) {
     const uint32_t window = uint32_t(kDecodeWindowSize);
     std::vector<Step> steps;
     uint32_t size = 0;
@@ -178,6 +181,11 @@ std::vector<Step> WindowEdgeSteps() {
     };
     fill(window - 100);
     add({100, 9, 0});
+    if (farMatches) {
+        fill(window + 1000);
+        add({20, 9, 0});
+        add({30, window - 3, 0});
+    }
     fill(2 * window - 50);
     add({50, 5, 0});
     fill(3 * window - 40);
@@ -188,22 +196,27 @@ std::vector<Step> WindowEdgeSteps() {
 }
 
 TEST(DecoderData, MatchesAtWindowEndsAndMemberEnd) {
-    const auto steps = WindowEdgeSteps();
-    const std::vector<uint8_t> want = Apply(steps);
-    ASSERT_EQ(want.size(), 3 * kDecodeWindowSize + 5000);
     for (int method = 1; method <= 4; ++method) {
-        SCOPED_TRACE(method);
+        const auto steps = WindowEdgeSteps(method != 4);
+        const std::vector<uint8_t> whole = Apply(steps);
+        ASSERT_EQ(whole.size(), 3 * kDecodeWindowSize + 5000);
         const std::vector<uint8_t> data = method == 4 ? EncodeFast(steps) : EncodeLzh(steps);
-        MemoryArchiveStream s(data.data(), data.size());
-        DecodeRequest q;
-        q.method = method;
-        q.compressedSize = data.size();
-        q.originalSize = want.size();
-        CollectOutput o;
-        const DecodeResult r = DecodeMember(s, q, o);
-        ASSERT_EQ(o.data.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(o.data[i], want[i]) << "at " << i;
-        EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(want.data(), want.size()));
+        // The whole member, and one whose original size ends inside the
+        // last match.
+        for (size_t size : {whole.size(), whole.size() - 4}) {
+            SCOPED_TRACE(std::to_string(method) + " " + std::to_string(size));
+            const std::vector<uint8_t> want(whole.begin(), whole.begin() + int64_t(size));
+            MemoryArchiveStream s(data.data(), data.size());
+            DecodeRequest q;
+            q.method = method;
+            q.compressedSize = data.size();
+            q.originalSize = size;
+            CollectOutput o;
+            const DecodeResult r = DecodeMember(s, q, o);
+            ASSERT_EQ(o.data.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(o.data[i], want[i]) << "at " << i;
+            EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(want.data(), want.size()));
+        }
     }
 }
 

@@ -14,7 +14,8 @@ namespace kelt {
 namespace {
 
 struct Tables {
-    std::vector<uint16_t> table, left = std::vector<uint16_t>(kTreeNodes), right = std::vector<uint16_t>(kTreeNodes);
+    std::vector<TableEntry> table;
+    std::vector<uint16_t> left = std::vector<uint16_t>(kTreeNodes), right = std::vector<uint16_t>(kTreeNodes);
 };
 
 // Canonical codes of `len` (shorter codes first, then by symbol), as the
@@ -32,7 +33,7 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<uint8_t>& len) {
 
 // Looks up the symbol of a 16-bit look-ahead as the decoder does.
 int Lookup(const Tables& t, int n, int tableBits, uint32_t look) {
-    int c = t.table[look >> (16 - tableBits)];
+    int c = t.table[look >> (16 - tableBits)].symbol();
     for (unsigned mask = 1u << (15 - tableBits); c >= n; mask >>= 1) {
         if (!mask) return -1;
         c = (look & mask) ? t.right[c] : t.left[c];
@@ -55,8 +56,8 @@ TEST(MakeTable, CompleteCodesDecodeEverySymbol) {
         SCOPED_TRACE(c.name);
         int n = int(c.len.size());
         Tables t;
-        t.table.assign(size_t(1) << c.tableBits, 0xEEEE);
-        make_table(n, c.len.data(), c.tableBits, t.table.data(), int(t.table.size()), t.left.data(), t.right.data());
+        t.table.assign(size_t(1) << c.tableBits, TableEntry::Of(0xEEEE, 0));
+        make_table(n, c.len.data(), c.tableBits, t.table.data(), t.left.data(), t.right.data());
         auto codes = CanonicalCodes(c.len);
         for (int s = 0; s < n; ++s) {
             if (!c.len[s]) continue;
@@ -69,6 +70,13 @@ TEST(MakeTable, CompleteCodesDecodeEverySymbol) {
     }
 }
 
+// Two codes of length 1, then 512 of length 9: twice the code space.
+std::vector<uint8_t> LengthsOneOneThenNines() {
+    std::vector<uint8_t> len(514, 9);
+    len[0] = len[1] = 1;
+    return len;
+}
+
 TEST(MakeTable, InconsistentLengthsAreDamagedData) {
     struct Case {
         std::vector<uint8_t> len;
@@ -78,12 +86,15 @@ TEST(MakeTable, InconsistentLengthsAreDamagedData) {
         {{1, 2}, "make_table"},              // underfull
         {{0, 0, 0}, "make_table"},           // empty
         {{1, 17, 1}, "make_table (bitlen[i])"},
+        // Overfull by the whole code space: the sum wraps to 0.
+        {{1, 1, 1, 1}, "make_table (nextcode)"},
+        {LengthsOneOneThenNines(), "make_table (k)"},
     };
     for (const Case& c : cases) {
         Tables t;
-        t.table.assign(256, 0);
+        t.table.assign(256, TableEntry{});
         try {
-            make_table(int(c.len.size()), c.len.data(), 8, t.table.data(), 256, t.left.data(), t.right.data());
+            make_table(int(c.len.size()), c.len.data(), 8, t.table.data(), t.left.data(), t.right.data());
             ADD_FAILURE() << "no error for " << c.len.size() << " lengths";
         } catch (const FatalError& e) {
             EXPECT_EQ(e.code(), ERROR_HUFFMAN_CODE);
@@ -93,19 +104,23 @@ TEST(MakeTable, InconsistentLengthsAreDamagedData) {
     }
 }
 
-// The length-tagged table holds the same symbols with their lengths.
-TEST(MakeTable, TaggedTableCarriesLengths) {
-    std::vector<uint8_t> len = {2, 2, 2, 3, 4, 4};
-    Tables plain;
-    plain.table.assign(256, 0);
-    make_table(6, len.data(), 8, plain.table.data(), 256, plain.left.data(), plain.right.data());
-    std::vector<uint32_t> tagged(256, 0);
-    std::vector<uint16_t> l(kTreeNodes), r(kTreeNodes);
-    make_table(6, len.data(), 8, tagged.data(), 256, l.data(), r.data());
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(tagged[size_t(i)] & 0xFFFF, plain.table[size_t(i)]);
-        ASSERT_EQ(tagged[size_t(i)] >> 16, len[plain.table[size_t(i)]]);
+// Every symbol entry carries its symbol's code length; subtree roots carry
+// none.
+TEST(MakeTable, EntriesCarryCodeLengths) {
+    std::vector<uint8_t> len = {2, 2, 2, 3, 4, 5, 6, 7, 8, 0, 9, 9};
+    Tables t;
+    t.table.assign(256, TableEntry{});
+    make_table(int(len.size()), len.data(), 8, t.table.data(), t.left.data(), t.right.data());
+    int roots = 0;
+    for (const TableEntry& e : t.table) {
+        if (e.symbol() >= int(len.size())) {
+            EXPECT_EQ(e.length(), 0);
+            ++roots;
+        } else {
+            ASSERT_EQ(e.length(), len[size_t(e.symbol())]) << "symbol " << e.symbol();
+        }
     }
+    EXPECT_EQ(roots, 1);
 }
 
 }  // namespace
