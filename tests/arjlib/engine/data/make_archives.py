@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Remakes methods.arj with the arj archiver: short.txt and long.txt (made by
-the generator below, which decoder_test.cpp repeats) under methods 1 to 4 as
-shortN.txt and longN.txt. Run it in this folder; arj must be installed."""
+"""Remakes the decoder test archives with the arj archiver from files made by
+the generators below, which decoder_edges_test.cpp repeats:
+  methods.arj     short.txt and long.txt under methods 1 to 4 as shortN.txt
+                  and longN.txt;
+  long_codes.arj  codes.txt under method 1.
+Run it in this folder (`make_archives.py [ARCHIVE...]`, all by default); arj
+must be installed."""
 import os
 import subprocess
+import sys
 import tempfile
 
 
@@ -45,17 +50,43 @@ def long_text():
     return bytes(out[:30000])
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    target = os.path.join(here, 'methods.arj')
+def codes_text():
+    """14000 bytes of 64 values, every eighth step a copy of 8 to 15 bytes from
+    anywhere before, and the other 192 byte values once each: thousands of
+    symbols in one block, so that arj gives literal codes longer than 12 bits
+    and position codes longer than 8."""
+    g = Lcg(3)
+    out = bytearray()
+    while len(out) < 14000:
+        if g.next() % 8 == 0 and out:
+            distance = 1 + g.next() % len(out)
+            for _ in range(8 + g.next() % 8):
+                out.append(out[-distance])
+        else:
+            out.append(g.next() % 64)
+    out = out[:14000]
+    for b in range(64, 256):
+        out[100 + 71 * (b - 64)] = b
+    return bytes(out)
+
+
+# Each archive: its members as (method, name, data).
+ARCHIVES = {
+    'methods.arj': lambda: [(m, f'{name}{m}.txt', data()) for m in range(1, 5)
+                            for name, data in (('short', short_text), ('long', long_text))],
+    'long_codes.arj': lambda: [(1, 'codes.txt', codes_text())],
+}
+
+
+def make(name):
+    target = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
     with tempfile.TemporaryDirectory() as tmp:
-        for method in range(1, 5):
-            for name, data in (('short', short_text()), ('long', long_text())):
-                with open(os.path.join(tmp, f'{name}{method}.txt'), 'wb') as f:
-                    f.write(data)
-            subprocess.run(['arj', 'a', '-y', f'-m{method}', 'methods.arj', f'short{method}.txt',
-                            f'long{method}.txt'], cwd=tmp, check=True, stdout=subprocess.DEVNULL)
-        with open(os.path.join(tmp, 'methods.arj'), 'rb') as f:
+        for method, member, data in ARCHIVES[name]():
+            with open(os.path.join(tmp, member), 'wb') as f:
+                f.write(data)
+            subprocess.run(['arj', 'a', '-y', f'-m{method}', name, member], cwd=tmp, check=True,
+                           stdout=subprocess.DEVNULL)
+        with open(os.path.join(tmp, name), 'rb') as f:
             image = f.read()
     with open(target, 'wb') as f:
         f.write(image)
@@ -63,4 +94,5 @@ def main():
 
 
 if __name__ == '__main__':
-    main()
+    for name in sys.argv[1:] or ARCHIVES:
+        make(name)
