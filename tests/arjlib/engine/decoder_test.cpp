@@ -1,6 +1,7 @@
 // The decoders on real archives: the fixtures (every method, text members,
-// hosts, damaged copies) and archives that the arj archiver makes at test
-// time, compared byte for byte; damaged and randomly corrupted data.
+// hosts, damaged copies), the decoders' own test data (data/) and archives
+// that the arj archiver makes at test time, compared byte for byte; damaged
+// and randomly corrupted data; the pacing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,21 +290,30 @@ void ExpectDataEndsEarly(ArchiveStream& s, const DecodeRequest& q, DecodeOutput&
     }
 }
 
+// The header of the member called `name` (empty when there is none).
+CurrentMember FindMember(const std::vector<uint8_t>& image, const std::string& name) {
+    MemoryArchiveStream s(image.data(), image.size());
+    FormatReader r(s, true);
+    if (r.find_header() < 0 || !r.read_header(true)) return {};
+    while (r.read_header(false)) {
+        if (r.member().name == name) return r.member();
+        r.skip();
+    }
+    return {};
+}
+
 // A member whose compressed data ends before its original size is produced
 // is damaged: the decoder stops with the damaged-data error instead of
 // decoding zeros past the data. A Huffman member whose archive ends before
 // its compressed size is a fatal EOF.
 TEST(DecoderHuffman, DataEndingEarlyIsDamagedButEofIsFatal) {
-    KELT_REQUIRE_ARJ_FIXTURES();
-    for (const char* name : {"m1.arj", "m4.arj"}) {
+    const auto image = DecoderData("methods.arj");
+    for (const char* name : {"long1.txt", "long4.txt"}) {
         SCOPED_TRACE(name);
-        auto image = ReadBytes(ArjFixtures() / name);
+        const CurrentMember m = FindMember(image, name);
+        ASSERT_EQ(m.name, name);
         MemoryArchiveStream s(image.data(), image.size());
-        FormatReader r(s, true);
-        ASSERT_GE(r.find_header(), 0);
-        ASSERT_TRUE(r.read_header(true));
-        ASSERT_TRUE(r.read_header(false));
-        CurrentMember m = r.member();
+        ASSERT_TRUE(s.Seek(m.dataPosition, ArchiveStream::Begin));
         DecodeRequest q = RequestFor(m);
         q.compressedSize = m.compressedSize / 2;
         CollectOutput o;
@@ -326,15 +336,11 @@ TEST(DecoderHuffman, DataEndingEarlyIsDamagedButEofIsFatal) {
 // can then pass over the rest of the member and the next one still decodes
 // (what Recover relies on).
 TEST(DecoderHuffman, DamagedTablesEndTheMemberAndTheNextOneDecodes) {
-    KELT_REQUIRE_ARJ_FIXTURES();
-    auto image = ReadBytes(ArjFixtures() / "m1.arj");
-    // Member 1 (text.txt, method 1): its data starts right after its header.
-    MemoryArchiveStream probe(image.data(), image.size());
-    FormatReader p(probe, true);
-    ASSERT_GE(p.find_header(), 0);
-    ASSERT_TRUE(p.read_header(true));
-    ASSERT_TRUE(p.read_header(false));
-    int64_t data = p.member().dataPosition;
+    auto image = DecoderData("methods.arj");
+    // Member 1 (short1.txt, method 1).
+    const CurrentMember first = FindMember(image, "short1.txt");
+    ASSERT_EQ(first.method, 1);
+    const int64_t data = first.dataPosition;
     // After the 16-bit block size, the code-length count (5 bits) and the
     // lengths: all ones gives lengths of 20 bits, beyond the 16 allowed.
     for (int k = 2; k < 6; ++k) image[size_t(data + k)] = 0xFF;
@@ -355,7 +361,7 @@ TEST(DecoderHuffman, DamagedTablesEndTheMemberAndTheNextOneDecodes) {
     }
     r.skip();
     ASSERT_TRUE(r.read_header(false));
-    EXPECT_EQ(r.member().name, "tables.bin");
+    EXPECT_EQ(r.member().name, "long1.txt");
     CollectOutput next;
     DecodeResult res = DecodeMember(s, RequestFor(r.member()), next);
     EXPECT_EQ(Crc32Final(res.crcRegister), r.member().crc);
@@ -364,11 +370,14 @@ TEST(DecoderHuffman, DamagedTablesEndTheMemberAndTheNextOneDecodes) {
 // Random corruption of member data never crashes or reads out of bounds:
 // each run ends normally (the CRC then usually fails) or with a fatal error.
 TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
-    KELT_REQUIRE_ARJ_FIXTURES();
+    std::vector<std::vector<uint8_t>> archives = {DecoderData("methods.arj"), DecoderData("long_codes.arj")};
+    // The fixtures' archives too where they are.
+    if (fs::exists(ArjFixtures() / "MANIFEST.tsv"))
+        for (const char* name : {"m1.arj", "m2.arj", "m3.arj", "m4.arj", "text.arj"})
+            archives.push_back(ReadBytes(ArjFixtures() / name));
     std::mt19937 rng(7);
     int errors = 0, finished = 0;
-    for (const char* name : {"m1.arj", "m2.arj", "m3.arj", "m4.arj", "text.arj"}) {
-        const auto original = ReadBytes(ArjFixtures() / name);
+    for (const auto& original : archives) {
         for (int iter = 0; iter < 60; ++iter) {
             auto image = original;
             int flips = 1 + int(rng() % 8);
@@ -394,7 +403,7 @@ TEST(DecoderHuffman, RandomlyCorruptedArchivesNeverCrash) {
         }
     }
     EXPECT_GT(errors, 0);
-    EXPECT_GT(finished + errors, 250);
+    EXPECT_GT(finished + errors, 50 * int(archives.size()));
 }
 
 // A block whose code counts are 0 maps every code to one symbol and reads no
@@ -490,18 +499,16 @@ TEST(DecoderHuffman, RandomInputNeverCrashes) {
 // report (once a progress step was produced) and, in the background or with
 // a pause above 8 ms, a pause.
 TEST(DecoderProgress, ReportsAndPausesOnTheClock) {
-    KELT_REQUIRE_ARJ_FIXTURES();
-    auto image = ReadBytes(ArjFixtures() / "m1.arj");
-    MemoryArchiveStream probe(image.data(), image.size());
-    FormatReader p(probe, true);
-    ASSERT_GE(p.find_header(), 0);
-    ASSERT_TRUE(p.read_header(true));
-    CurrentMember big;
-    while (p.read_header(false)) {
-        if (p.member().name == "big.dat") big = p.member();
-        p.skip();
+    // 230000 bytes, eight full windows and a part: 'A' from blocks whose
+    // codes have one symbol each.
+    const std::vector<uint8_t> want(230000, 'A');
+    BitWriter w;
+    for (uint32_t left = uint32_t(want.size()); left > 0;) {
+        const uint32_t n = std::min<uint32_t>(left, 0xFFFF);
+        OneSymbolBlock(w, n, 'A', 0);
+        left -= n;
     }
-    ASSERT_EQ(big.originalSize, 230000u);  // eight full windows and a part
+    const std::vector<uint8_t> data = w.bytes;
 
     struct Clocked : CollectOutput {
         uint64_t now = 1000, stepMs = 0;
@@ -527,15 +534,17 @@ TEST(DecoderProgress, ReportsAndPausesOnTheClock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stepMs * 1000 + c.pauseMs);
-        MemoryArchiveStream s(image.data(), image.size());
-        ASSERT_TRUE(s.Seek(big.dataPosition, ArchiveStream::Begin));
-        DecodeRequest q = RequestFor(big);
+        MemoryArchiveStream s(data.data(), data.size());
+        DecodeRequest q;
+        q.method = 1;
+        q.compressedSize = data.size();
+        q.originalSize = want.size();
         q.pauseMs = c.pauseMs;
         q.background = c.background;
         Clocked o;
         o.stepMs = c.stepMs;
         DecodeResult r = DecodeMember(s, q, o);
-        EXPECT_EQ(Crc32Final(r.crcRegister), big.crc);
+        EXPECT_EQ(Crc32Final(r.crcRegister), Crc32(want.data(), want.size()));
         EXPECT_EQ(o.reports.size(), c.reports);
         for (size_t i = 0; i < o.reports.size(); ++i) EXPECT_EQ(o.reports[i], (i + 1) * kDecodeWindowSize);
         EXPECT_EQ(o.sleeps.size(), c.sleeps);

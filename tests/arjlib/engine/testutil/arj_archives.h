@@ -49,6 +49,15 @@ inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& data) {
             GTEST_SKIP() << "ARJ fixtures not found at " << kelt::testutil::ArjFixtures();     \
     } while (0)
 
+#ifdef KELT_DECODER_DATA
+// An archive of the decoders' own test data (tests/arjlib/engine/data).
+inline std::vector<uint8_t> DecoderData(const char* name) {
+    auto image = ReadBytes(fs::path(KELT_DECODER_DATA) / name);
+    EXPECT_FALSE(image.empty()) << name << " missing in " << KELT_DECODER_DATA;
+    return image;
+}
+#endif
+
 // A fresh folder under the build's test-tmp folder.
 inline fs::path TempDir(const std::string& name) {
     fs::path base = fs::path(QOR_TEST_TMP) / "arj_engine";
