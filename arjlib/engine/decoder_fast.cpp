@@ -11,6 +11,8 @@ namespace kelt {
 namespace {
 
 constexpr int kWindow = int(kDecodeWindowSize);
+// The largest match distance: four 1-bits and 13 value bits.
+constexpr uint32_t kFarthestMatch = 512 * 15 + (1u << 13);
 
 struct FastWorkspace {
     uint8_t window[kWindow + kWindowSlack];
@@ -69,9 +71,9 @@ DecodeResult decode_f(ArchiveStream& archive, const DecodeRequest& request, Deco
         uint32_t pos = 512u * ((1u << ones) - 1) + in.Peek(pwidth);
         in.Drop(pwidth);
 
-        int i = r - int(pos) - 1;  // pos < 15872 < window
+        int i = r - int(pos) - 1;  // pos < kFarthestMatch < window
         if (i < 0) i += kWindow;
-        limit = AddMatch(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
+        limit = AddMatch<kFarthestMatch>(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
     }
     const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));

@@ -17,6 +17,8 @@ constexpr int kWindow = int(kDecodeWindowSize);
 // entry of the literal/length code and of the other two.
 constexpr unsigned kCTreeBit = 1u << (15 - kCTableBits);
 constexpr unsigned kPtTreeBit = 1u << (15 - kPtTableBits);
+// The largest match distance: position symbol 16 and 15 extra bits.
+constexpr uint32_t kFarthestMatch = 1u << 16;
 
 struct LzhWorkspace {
     TableEntry c_table[1 << kCTableBits];
@@ -185,7 +187,7 @@ DecodeResult decode(ArchiveStream& archive, const DecodeRequest& request, Decode
             i += kWindow;
             if (i < 0) i = int((int64_t(r) - int64_t(dist) - 1) % kWindow + kWindow) % kWindow;
         }
-        limit = AddMatch(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
+        limit = AddMatch<kFarthestMatch>(win, kWindow, r, i, len, total, flushed, limit, stage, pacer);
     }
     const uint64_t produced = flushed + uint64_t(r);
     if (r > 0) stage.Put(win, size_t(r));

@@ -11,7 +11,7 @@
 namespace kelt {
 
 // Bytes after the window that a match copy may write (and puts back).
-constexpr int kWindowSlack = 8;
+constexpr uint32_t kWindowSlack = 8;
 
 // Bytes the window may fill before it is passed on: a whole window, or what
 // is left of the member.
@@ -30,20 +30,23 @@ inline void PassWindowOn(uint8_t* win, int window, int& r, OutputStage& stage, P
 
 // Copies a match of `len` bytes from `src` = `dst` - `distance` forward,
 // byte by byte in effect (an overlapping source repeats itself). Where the
-// source is at least eight bytes behind, whole words are copied and the
-// bytes just past the match, which the last word overwrites, are put back:
-// they may still be the source of a later match (methods 1 to 3 reach
-// further back than the window is long). The buffer needs kWindowSlack bytes
-// after dst + len.
+// source is at least eight bytes behind, whole words are copied; the last
+// word may write up to 7 bytes past the match (the window has kWindowSlack
+// bytes after its end). Those bytes are rewritten before the window is
+// passed on, but until then they may be the source of a later match that
+// reaches (almost) a whole window back: for a decoder whose matches reach
+// that far (`kFarthest`, its largest distance) they are put back.
+template <uint32_t kFarthest>
 inline void CopyMatch(uint8_t* dst, const uint8_t* src, uint32_t distance, uint32_t len) {
+    constexpr bool kPutBack = kFarthest > kDecodeWindowSize - kWindowSlack;
     if (distance >= 8) {
-        uint64_t after;
-        __builtin_memcpy(&after, dst + len, 8);
-        for (uint32_t k = 0; k < len; k += 8) __builtin_memcpy(dst + k, src + k, 8);
-        __builtin_memcpy(dst + len, &after, 8);
+        uint64_t after = 0;
+        if (kPutBack) __builtin_memcpy(&after, dst + len, 8);
+        for (size_t k = 0; k < len; k += 8) __builtin_memcpy(dst + k, src + k, 8);
+        if (kPutBack) __builtin_memcpy(dst + len, &after, 8);
         return;
     }
-    for (uint32_t k = 0; k < len; ++k) dst[k] = src[k];
+    for (size_t k = 0; k < len; ++k) dst[k] = src[k];
 }
 
 // Copies a match of `len` bytes from window position `from` to `to` one byte
@@ -61,13 +64,14 @@ inline void CopyAcrossWindowEnd(uint8_t* win, int window, int& to, int from, uin
 // Adds a match of `len` bytes whose source starts at window position `from`
 // at position `r`, cut to what is left of the member's `total` bytes (never
 // more than the original size is produced). Returns the new limit of `r`
-// (see WindowLimit).
+// (see WindowLimit). `kFarthest`: see CopyMatch.
+template <uint32_t kFarthest>
 inline int AddMatch(uint8_t* win, int window, int& r, int from, uint32_t len, uint64_t total, uint64_t& flushed,
                     int limit, OutputStage& stage, ProgressPacer& pacer) {
     const uint64_t left = total - flushed - uint64_t(r);
     if (len > left) len = uint32_t(left);
     if (from < r && r + int(len) <= window) {
-        CopyMatch(win + r, win + from, uint32_t(r - from), len);
+        CopyMatch<kFarthest>(win + r, win + from, uint32_t(r - from), len);
         r += int(len);
         return limit;
     }
