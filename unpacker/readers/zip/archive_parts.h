@@ -1,0 +1,56 @@
+#pragma once
+// The files an archive is read from. A single archive is one part; a set
+// of split files has its parts beside the .zip, which holds the last one:
+// NAME.z01, NAME.z02, ... NAME.zip. Reads run on from one part into the
+// next, so an entry's data or the directory may cross part boundaries.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qor/platform/fs.h"
+
+namespace qor::zip {
+
+// The file of part `disk` (0-based) of a set whose last part is `lastDisk`.
+std::string SplitPartPath(const std::string& zipPath, uint32_t disk, uint32_t lastDisk);
+
+class ArchiveParts {
+public:
+    // Opens `path` as the only part; false when it cannot be opened.
+    bool Open(const std::string& path);
+    // Declares the set's last disk number: parts 0 .. lastDisk - 1 are the
+    // split files beside the path opened, which becomes part lastDisk.
+    void SetLastDisk(uint32_t lastDisk);
+    void Close();
+    bool IsOpen() const { return !parts_.empty() && parts_.back().file.isOpen(); }
+    uint32_t LastDisk() const { return parts_.empty() ? 0 : static_cast<uint32_t>(parts_.size() - 1); }
+    uint64_t LastPartSize() const { return parts_.empty() ? 0 : parts_.back().size; }
+    const std::string& Path() const { return path_; }
+
+    // Positions the reader; false when the part cannot be opened.
+    bool Seek(uint32_t disk, uint64_t offset);
+    // Reads up to `size` bytes, continuing into the next parts; fewer when
+    // the last part ends (or a part is missing).
+    size_t Read(void* buffer, size_t size);
+    // Reads exactly `size` bytes at an offset of one part.
+    bool ReadAt(uint32_t disk, uint64_t offset, void* buffer, size_t size);
+    uint32_t Disk() const { return disk_; }
+    uint64_t Offset() const { return offset_; }
+
+private:
+    struct Part {
+        std::string path;
+        platform::File file;
+        uint64_t size = 0;
+        bool tried = false;
+    };
+    bool Ensure(uint32_t disk);
+
+    std::string path_;
+    std::vector<Part> parts_;
+    uint32_t disk_ = 0;
+    uint64_t offset_ = 0;
+};
+
+}  // namespace qor::zip

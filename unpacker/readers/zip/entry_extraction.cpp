@@ -1,0 +1,237 @@
+// ExtractSelected's work: the destination folder, the working buffers and
+// each selected entry from its local header to its file on disk.
+#include <vector>
+
+#include "qor/platform/byte_order.h"
+#include "qor/platform/dostime.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/member_path.h"
+#include "qor/platform/ui.h"
+#include "zip/dos_date.h"
+#include "zip/member_decoder.h"
+#include "zip/zip_engine.h"
+#include "zip/zip_exceptions.h"
+#include "zip/zip_records.h"
+
+namespace qor::zip {
+namespace {
+
+// Creates a folder with every missing folder above it.
+void ForceDirectories(const std::string& path) {
+    if (path.empty() || platform::DirectoryExists(path)) return;
+    const size_t separator = path.find_last_of("\\/");
+    if (separator != std::string::npos && separator > 0) ForceDirectories(path.substr(0, separator));
+    platform::CreateDirectory(path);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+class PartsInput final : public MemberInput {
+public:
+    explicit PartsInput(ArchiveParts& archive) : archive_(archive) {}
+    size_t Read(uint8_t* buffer, size_t size) override { return archive_.Read(buffer, size); }
+
+private:
+    ArchiveParts& archive_;
+};
+
+class FileOutput final : public MemberOutput {
+public:
+    explicit FileOutput(platform::File& file) : file_(file) {}
+    bool Write(const uint8_t* data, size_t size) override {
+        return file_.write(data, size) == static_cast<int64_t>(size);
+    }
+
+private:
+    platform::File& file_;
+};
+
+// Steps over `size` bytes of the archive, across parts.
+bool Skip(ArchiveParts& archive, uint64_t size) {
+    uint8_t scratch[4096];
+    while (size > 0) {
+        const size_t want = size < sizeof scratch ? static_cast<size_t>(size) : sizeof scratch;
+        if (archive.Read(scratch, want) != want) return false;
+        size -= want;
+    }
+    return true;
+}
+
+// The file's modification time as a local MS-DOS stamp (0 when unknown).
+uint32_t FileDosStamp(const std::string& path) {
+    const auto times = platform::GetFileTimes(path);
+    platform::FileTime local = 0;
+    uint16_t date = 0, time = 0;
+    if (!times || !platform::FileTimeToLocalFileTime(times->write, local) ||
+        !platform::FileTimeToDosDateTime(local, date, time))
+        return 0;
+    return (static_cast<uint32_t>(date) << 16) | time;
+}
+
+void StampFile(const std::string& path, uint32_t dos) {
+    platform::FileTime local = 0, utc = 0;
+    if (!platform::DosDateTimeToFileTime(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos), local) ||
+        !platform::LocalFileTimeToFileTime(local, utc))
+        return;
+    platform::FileTimes times;
+    times.write = utc;
+    platform::SetFileTimes(path, times);
+}
+
+}  // namespace
+
+int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
+    if (!destDir_.empty()) ForceDirectories(destDir_);
+    ReadDirectory();
+    WorkBuffers buffers;
+    int count = 0;
+    try {
+        OpenArchive();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!select(i)) continue;
+            ProcessMessages();
+            if (ExtractOne(entries_[i], buffers)) ++count;
+        }
+    } catch (...) {
+        if (!KeepZipOpen) CloseArchive();
+        throw;
+    }
+    if (!KeepZipOpen) CloseArchive();
+    return count;
+}
+
+bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
+    namespace l = records::local;
+
+    // The local header, then its name and extra field.
+    uint8_t header[l::kSize];
+    if (!archive_.Seek(entry.diskNumberStart, entry.localHeaderOffset) ||
+        archive_.Read(header, sizeof header) != sizeof header ||
+        !Skip(archive_, static_cast<uint64_t>(platform::GetLE16(header + l::kNameLength)) +
+                            platform::GetLE16(header + l::kExtraLength)))
+        throw EFatalUnzipError();
+
+    // The destination, never outside DestDir whatever the stored path holds.
+    const auto destination = platform::JoinInsideDestination(destDir_, RecreateDirs ? entry.Path() : entry.fileName);
+    if (!destination) {
+        Report(entry, {}, EntryOutcome::UnsafeName);
+        return false;
+    }
+    const std::string& path = *destination;
+    if (entry.fileName.empty()) {
+        ForceDirectories(path.substr(0, path.size() - 1));
+        Report(entry, path, EntryOutcome::Folder);
+        return false;
+    }
+    ForceDirectories(FolderOf(path));
+
+    // The password check on the encryption header.
+    PkwareKeys keys;
+    uint64_t compressed = entry.compressedSize;
+    if (entry.Encrypted()) {
+        uint8_t check[records::kEncryptionHeaderSize];
+        if (Password.empty()) {
+            Report(entry, path, EntryOutcome::NoPassword);
+            return false;
+        }
+        if (archive_.Read(check, sizeof check) != sizeof check) throw EFatalUnzipError();
+        keys.Reset(Password);
+        const uint8_t expected = (entry.flags & records::kFlagDataDescriptor) ? static_cast<uint8_t>(entry.dosTime >> 8)
+                                                                              : static_cast<uint8_t>(entry.crc32 >> 24);
+        if (keys.DecryptHeader(check) != expected) {
+            Report(entry, path, EntryOutcome::NoPassword);
+            return false;
+        }
+        compressed = compressed > sizeof check ? compressed - sizeof check : 0;
+    }
+
+    const uint32_t stamp = SanitizeDosDateTime(entry.DosDateTime());
+    if (OverwriteMode != TOverwriteMode::Always && platform::FileExists(path)) {
+        bool replace = false;
+        switch (OverwriteMode) {
+            case TOverwriteMode::Prompt: {
+                platform::MessageBoxRequest request;
+                request.text = "Replace existing file " + entry.fileName + "?";
+                request.caption = "File Exists Alert";
+                request.flags = platform::MB_YESNO;
+                replace = platform::Ui().messageBox(request) == platform::IDYES;
+                break;
+            }
+            case TOverwriteMode::ifNewer: replace = stamp > FileDosStamp(path); break;
+            case TOverwriteMode::ifOlder: replace = stamp < FileDosStamp(path); break;
+            default: break;
+        }
+        if (!replace) {
+            Report(entry, path, EntryOutcome::Skipped);
+            return false;
+        }
+    }
+
+    // The output, preallocated to the entry's size.
+    platform::File output;
+    if (!output.open(path, platform::File::Write, platform::File::CreateAlways)) {
+        if (ReplaceReadOnly) {
+            platform::SetFileAttributes(path, platform::GetFileAttributes(path) & ~platform::FILE_ATTRIBUTE_READONLY);
+            output.open(path, platform::File::Write, platform::File::CreateAlways);
+        }
+        if (!output.isOpen()) {
+            Report(entry, path, EntryOutcome::CannotCreate);
+            return false;
+        }
+    }
+    output.truncate(entry.uncompressedSize);
+    output.seek(0, platform::File::Begin);
+
+    uint32_t crc = 0;
+    EntryOutcome failure = EntryOutcome::BadData;
+    if (!IsSupportedMethod(entry.method)) {
+        platform::MessageBoxRequest request;
+        request.text = "Неизвестный метод сжатия";
+        request.caption = "Zip Error";
+        request.flags = platform::MB_OK;
+        platform::Ui().messageBox(request);
+        failure = EntryOutcome::UnknownMethod;
+    } else {
+        PartsInput input(archive_);
+        FileOutput sink(output);
+        MemberJob job;
+        job.method = entry.method;
+        job.flags = entry.flags;
+        job.compressedSize = compressed;
+        job.uncompressedSize = entry.uncompressedSize;
+        job.encrypted = entry.Encrypted();
+        job.keys = keys;
+        job.input = &input;
+        job.output = &sink;
+        if (DoProcessMessages) job.processMessages = [this] { ProcessMessages(); };
+        try {
+            crc = DecodeMember(job, buffers);
+        } catch (const EBiggerThanUncompressed&) {
+            output.close();
+            platform::DeleteFile(path);
+            Report(entry, path, EntryOutcome::BadData);
+            return false;
+        } catch (...) {
+            // A file cut short (the archive ended, a write failed, Ctrl-C)
+            // is not left behind at its preallocated size.
+            output.close();
+            platform::DeleteFile(path);
+            throw;
+        }
+    }
+    output.close();
+    if (crc != entry.crc32) {
+        platform::DeleteFile(path);
+        Report(entry, path, failure);
+        return false;
+    }
+    StampFile(path, stamp);
+    if (RetainAttributes) platform::SetFileAttributes(path, entry.externalAttributes);
+    Report(entry, path, EntryOutcome::Extracted);
+    return true;
+}
+
+}  // namespace qor::zip
