@@ -176,13 +176,21 @@ public:
         log.push_back("EntryName " + std::to_string(index));
         return entry;
     }
-    void AddToFilesList(const std::string& v) override { log.push_back("FilesList+=" + v); }
-    int ExtractSelected() override {
-        log.push_back(std::string("ExtractSelected existed=") +
+    int FirstFileIndex() override {
+        log.push_back("FirstFileIndex");
+        return firstFile;
+    }
+    std::string LandingName(int index) override {
+        log.push_back("LandingName " + std::to_string(index));
+        return entry;
+    }
+    int ExtractEntry(int index) override {
+        log.push_back("ExtractEntry " + std::to_string(index) + " existed=" +
                       (std::filesystem::exists(std::filesystem::path(dest.substr(0, dest.size() - 1)) / entry) ? "1" : "0"));
         if (extracted == 1) WriteFile(dest.substr(0, dest.size() - 1) + "/" + entry, "new");
         return extracted;
     }
+    int firstFile = 2;
 };
 
 TEST_F(DispatcherTest, ZipRowSequenceAndPreDelete) {
@@ -193,8 +201,8 @@ TEST_F(DispatcherTest, ZipRowSequenceAndPreDelete) {
     EXPECT_EQ(Unpack(archive, dest_), "z.txt");
     const std::vector<std::string> expected = {
         "RecreateDirs=0", "OEMConvert=flexible", "ZipName=" + archive, "DestDir=" + dest_ + "\\",
-        "TempPath=/tmp/qor-temp\\", "ReadDirectory", "EntryName 0", "FilesList+=z.txt",
-        "ExtractSelected existed=0"};
+        "TempPath=/tmp/qor-temp\\", "ReadDirectory", "FirstFileIndex", "EntryName 2", "LandingName 2",
+        "ExtractEntry 2 existed=0"};
     EXPECT_EQ(zip.log, expected);
     EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{"Ура! Получилось! Вроде бы.\rФайл: z.txt"});
 }
@@ -215,6 +223,7 @@ TEST_F(DispatcherTest, ZipExtractingNothingFails) {
 TEST_F(DispatcherTest, GuardedErrorShowsOnlyTheErrorMessage) {
     FakeZip zip;
     zip.throwOnEntry = true;
+    zip.firstFile = 0;
     engines_.zip = &zip;
     const std::string archive = dir_ + "/empty.zip";
     EXPECT_EQ(Unpack(archive, dest_), "");

@@ -17,8 +17,13 @@ public:
     virtual void SetTempPath(const std::string& value) = 0;
     virtual void ReadDirectory() = 0;
     virtual std::string EntryName(int index) = 0;  // raises when there is no such entry
-    virtual void AddToFilesList(const std::string& name) = 0;
-    virtual int ExtractSelected() = 0;             // number of files extracted
+    // The first entry that is a file (0 when none is).
+    virtual int FirstFileIndex() = 0;
+    // The name under which the entry lands in the destination, or empty text
+    // for a folder or a stored name that would lead outside it.
+    virtual std::string LandingName(int index) = 0;
+    // Extracts that entry alone; the number of files extracted.
+    virtual int ExtractEntry(int index) = 0;
 };
 
 class VeskComponent {

@@ -9,6 +9,7 @@
 #include "bindings/wcx_modules.h"
 #include "core/engines.h"
 #include "core/temp_dir.h"
+#include "core/zip_component.h"
 
 namespace qor {
 
@@ -51,6 +52,10 @@ Engines DefaultEngines() {
             return plugin->ExtractFirst(archive, dest);
         };
     }
+
+    // The form's components live as long as the program.
+    static ZipEngineComponent zip;
+    engines.zip = &zip;
     return engines;
 }
 

@@ -24,12 +24,19 @@ void ConfigureZip(ZipComponent& zip, const std::string& archivePath, const std::
     zip.SetTempPath(TempDir());
 }
 
+// The first entry that is a file, extracted alone into the destination
+// without its folders. Windows takes entry 0 whatever it is and selects it
+// by its bare name as a pattern, so an archive that starts with a folder
+// extracts nothing there, and a name holding pattern characters selects
+// its look-alikes too.
 std::string RunZip(ZipComponent& zip, const std::string& dest) {
     zip.ReadDirectory();
-    const std::string name = zip.EntryName(0);
-    zip.AddToFilesList(name);
+    const int index = zip.FirstFileIndex();
+    zip.EntryName(index);  // an archive without entries raises here
+    const std::string name = zip.LandingName(index);
+    if (name.empty()) return {};
     DeleteTarget(dest + name);
-    return zip.ExtractSelected() == 1 ? name : std::string();
+    return zip.ExtractEntry(index) == 1 ? name : std::string();
 }
 
 void ConfigureVesk(VeskComponent& vesk) {

@@ -25,8 +25,9 @@ struct Engines {
     CabComponent* cab = nullptr;
 };
 
-// The program's engines: the five common-archiver bindings, bound now, and
-// the RAR, ACE, SQX and packer plug-in bindings, bound at their first use.
+// The program's engines: the five common-archiver bindings, bound now, the
+// RAR, ACE, SQX and packer plug-in bindings, bound at their first use, and
+// the ZIP component.
 Engines DefaultEngines();
 
 }  // namespace qor
