@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ZipTestEntry {
     bool badCrc = false;
     bool zip64 = false;            // sizes and offset through the ZIP64 extra field
     int64_t compressedSizeDelta = 0;  // claim more (or fewer) bytes than stored
+    // For data stored already compressed: the size and CRC-32 of what it
+    // decodes to (otherwise those of `data`).
+    std::optional<uint64_t> decodedSize;
+    std::optional<uint32_t> decodedCrc;
 };
 
 class ZipBuilder {
@@ -52,11 +57,13 @@ public:
         std::string out;
         std::string central;
         for (const auto& e : entries_) {
-            const uint32_t crc = static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())) ^
-                (e.badCrc ? 1u : 0u));
-            const uint64_t size = e.data.size();
-            const uint64_t claimed = static_cast<uint64_t>(static_cast<int64_t>(size) + e.compressedSizeDelta);
+            const uint32_t crc =
+                e.decodedCrc.value_or(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
+                                                                  static_cast<uInt>(e.data.size())))) ^
+                (e.badCrc ? 1u : 0u);
+            const uint64_t size = e.decodedSize.value_or(e.data.size());
+            const uint64_t claimed =
+                static_cast<uint64_t>(static_cast<int64_t>(e.data.size()) + e.compressedSizeDelta);
             const uint64_t offset = out.size();
             std::string extra;
             if (e.zip64) {

@@ -1,0 +1,174 @@
+// zipx: extracts a ZIP archive with its folders through the unpacker's ZIP
+// engine.
+//
+//   zipx archive.zip dest             every entry, folders recreated
+//   zipx archive.zip dest '*.txt'     only the matching entries
+//   zipx --password secret a.zip dest encrypted entries too
+//
+// One line per entry as it is done; the exit status tells whether anything
+// failed (see Usage). Ctrl-C stops the entry being written and removes it.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "qor/platform/break_signal.h"
+#include "qor/platform/exception.h"
+#include "qor/platform/ui.h"
+#include "zip/file_patterns.h"
+#include "zip/zip_engine.h"
+#include "zip/zip_exceptions.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailures = 1;  // the archive was read, but an entry failed or a pattern matched nothing
+constexpr int kExitError = 2;     // the archive could not be read, extraction stopped, or a wrong command line
+
+const char kUsage[] =
+    "Usage: zipx [--password P] ARCHIVE DEST [PATTERN...]\n"
+    "Extracts the entries of a ZIP archive into DEST (made if missing) with\n"
+    "their folders: every entry, or those whose stored path matches a PATTERN.\n"
+    "\n"
+    "Patterns are matched against the whole stored path, without regard to\n"
+    "case: '*' any run of characters ('/' included), '?' one character,\n"
+    "<abc> one of a set (<a-z> a range, <!abc> or <^abc> none of them).\n"
+    "\n"
+    "Options:\n"
+    "  --password P   decrypt encrypted entries with P (otherwise they are skipped)\n"
+    "  --help         this text\n"
+    "\n"
+    "An existing file is replaced after asking (y/n) when standard input is a\n"
+    "terminal; without one, the first question takes its default (replace)\n"
+    "and every later one the same answer, without asking again.\n"
+    "Stored paths that would lead outside DEST are refused.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every selected entry was extracted (or kept when you said no)\n"
+    "  1    an entry failed (wrong password, bad data, unknown method, refused\n"
+    "       path, cannot create) or a pattern matched no entry\n"
+    "  2    the archive could not be read or extraction stopped with an error,\n"
+    "       or the command line was wrong\n"
+    "  130  interrupted by Ctrl-C; the file being written is removed\n";
+
+// The console, with the existing-file question asked at most once when no
+// person answers: the first default answer stands for the rest.
+class ZipxUi final : public qor::platform::UiService {
+public:
+    ZipxUi() : console_(qor::platform::MakeConsoleUi()) {}
+    int messageBox(const qor::platform::MessageBoxRequest& r) override {
+        if (r.caption != "File Exists Alert" || console_->interactive()) return console_->messageBox(r);
+        if (!replaceAnswer_) replaceAnswer_ = console_->messageBox(r);
+        return *replaceAnswer_;
+    }
+    qor::platform::DialogResult dialog(const qor::platform::DialogRequest& r) override { return console_->dialog(r); }
+    std::unique_ptr<qor::platform::ProgressWindow> progress(const qor::platform::ProgressRequest& r) override {
+        return console_->progress(r);
+    }
+    std::optional<std::string> openFile(const qor::platform::FileChooserRequest&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const qor::platform::FileChooserRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const qor::platform::FolderChooserRequest&) override {
+        return std::nullopt;
+    }
+    void pump() override {}
+    void beep(unsigned type) override { console_->beep(type); }
+    bool interactive() const override { return console_->interactive(); }
+
+private:
+    std::shared_ptr<qor::platform::UiService> console_;
+    std::optional<int> replaceAnswer_;
+};
+
+std::string Slashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The output path as the user named it: relative to DEST when inside it.
+std::string Shown(const std::string& path, const std::string& destination) {
+    std::string shown = Slashes(path);
+    std::string prefix = Slashes(destination);
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    if (!prefix.empty() && shown.rfind(prefix + "/", 0) == 0) return shown.substr(prefix.size() + 1);
+    return shown;
+}
+
+const char* OutcomeText(qor::zip::EntryOutcome outcome) {
+    using qor::zip::EntryOutcome;
+    switch (outcome) {
+        case EntryOutcome::Extracted: return "extracted";
+        case EntryOutcome::Folder: return "created";
+        case EntryOutcome::Skipped: return "kept";
+        case EntryOutcome::NoPassword: return "FAILED (no password or a wrong one)";
+        case EntryOutcome::UnsafeName: return "REFUSED (the path leads outside the destination)";
+        case EntryOutcome::CannotCreate: return "FAILED (cannot create the file)";
+        case EntryOutcome::UnknownMethod: return "FAILED (unknown compression method)";
+        case EntryOutcome::BadData: return "FAILED (CRC error or damaged data)";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zipx_tool::Arguments args = zipx_tool::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (args.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "zipx: %s\nTry 'zipx --help' for more information.\n", args.error.c_str());
+        return kExitError;
+    }
+    qor::platform::InstallUi(std::make_shared<ZipxUi>());
+    qor::platform::CatchBreakSignal();
+
+    qor::zip::TZipEngine engine;
+    engine.RecreateDirs = true;
+    engine.OEMConvert = qor::zip::OemConvert::oemFlexible;
+    engine.Password = args.password.value_or(std::string());
+    int failures = 0;
+    engine.OnEntryDone = [&](const qor::zip::TZipHeaderInfo& entry, const std::string& path,
+                             qor::zip::EntryOutcome outcome) {
+        using qor::zip::EntryOutcome;
+        const bool failed = outcome != EntryOutcome::Extracted && outcome != EntryOutcome::Folder &&
+                            outcome != EntryOutcome::Skipped;
+        if (failed) ++failures;
+        const std::string shown = path.empty() ? Slashes(entry.Path()) : Shown(path, args.destination);
+        std::fprintf(stdout, "%s: %s\n", OutcomeText(outcome), shown.c_str());
+        std::fflush(stdout);
+    };
+    try {
+        engine.SetZipName(args.archive);
+        engine.SetDestDir(args.destination);
+        engine.ReadDirectory();
+        // Stored paths use '\'; patterns may use either separator.
+        for (const std::string& pattern : args.patterns) {
+            std::string p = pattern;
+            std::replace(p.begin(), p.end(), '/', '\\');
+            engine.FilesList.push_back(p);
+            bool any = false;
+            for (int i = 0; i < engine.Count() && !any; ++i)
+                any = qor::zip::MatchesPattern(qor::zip::LowerCaseName(p),
+                                               qor::zip::LowerCaseName(engine.Entry(i).Path()));
+            if (!any) {
+                std::fprintf(stderr, "zipx: no entry matches %s\n", pattern.c_str());
+                ++failures;
+            }
+        }
+        engine.DoAll = args.patterns.empty();
+        engine.ExtractSelected();
+    } catch (const std::exception& error) {
+        std::fflush(stdout);
+        if (qor::platform::BreakSignaled()) {
+            std::fprintf(stderr, "zipx: interrupted\n");
+            return qor::platform::kBreakExitCode;
+        }
+        std::fprintf(stderr, "zipx: %s: %s\n", args.archive.c_str(), error.what());
+        return kExitError;
+    }
+    if (failures > 0) std::fprintf(stderr, "zipx: %d failure(s)\n", failures);
+    return failures > 0 ? kExitFailures : kExitOk;
+}
