@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -219,6 +220,62 @@ TEST_F(ExtractTest, RecreateDirsKeepsFolders) {
     EXPECT_TRUE(fs::is_directory(out_ + "/empty"));
     EXPECT_EQ(ReadFile(out_ + "/a/b/c.txt"), "abc");
     EXPECT_EQ(ReadFile(out_ + "/top.txt"), "t");
+}
+
+// The date rules compare the entry's stamp with the existing file's; a
+// read-only file is replaced only with ReplaceReadOnly.
+TEST_F(ExtractTest, DateRulesAndReadOnlyFiles) {
+    Prepare(ZipBuilder().Add("d.txt", "entry of 2025"));
+    engine_.FilesList = {"d.txt"};
+    auto existing = [&](const char* stamp) {
+        WriteFile(out_ + "/d.txt", "old");
+        const std::string touch = std::string("touch -d '") + stamp + "' '" + out_ + "/d.txt'";
+        ASSERT_EQ(std::system(touch.c_str()), 0);
+    };
+    struct Case { TOverwriteMode mode; const char* stamp; bool replaced; };
+    const Case cases[] = {{TOverwriteMode::ifNewer, "2020-01-01", true}, {TOverwriteMode::ifNewer, "2030-01-01", false},
+                          {TOverwriteMode::ifOlder, "2020-01-01", false}, {TOverwriteMode::ifOlder, "2030-01-01", true}};
+    fs::create_directories(out_);
+    for (const auto& c : cases) {
+        existing(c.stamp);
+        engine_.OverwriteMode = c.mode;
+        EXPECT_EQ(engine_.ExtractSelected(), c.replaced ? 1 : 0) << c.stamp;
+        EXPECT_EQ(ReadFile(out_ + "/d.txt"), c.replaced ? "entry of 2025" : "old") << c.stamp;
+    }
+    engine_.OverwriteMode = TOverwriteMode::Always;
+    WriteFile(out_ + "/d.txt", "old");
+    platform::SetFileAttributes(out_ + "/d.txt", platform::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(engine_.ExtractSelected(), 0);
+    EXPECT_EQ(ReadFile(out_ + "/d.txt"), "old");
+    engine_.ReplaceReadOnly = true;
+    EXPECT_EQ(engine_.ExtractSelected(), 1);
+    EXPECT_EQ(ReadFile(out_ + "/d.txt"), "entry of 2025");
+}
+
+// A set split by zip: NAME.z01, NAME.z02 ... beside NAME.zip, which holds
+// the last part; entries cross the parts.
+TEST_F(ExtractTest, SplitSetBesideTheZip) {
+    std::string data;
+    for (int i = 0; i < 150000; ++i) data += static_cast<char>((i * 7919) >> 3);
+    fs::create_directories(dir_ + "/src");
+    WriteFile(dir_ + "/src/r.bin", data);
+    WriteFile(dir_ + "/src/s.txt", "small");
+    const std::string command = "cd '" + dir_ + "/src' && zip -q -0 -s 64k ../split.zip r.bin s.txt";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "zip is not installed";
+    ASSERT_TRUE(fs::exists(dir_ + "/split.z02"));
+    engine_.SetZipName(dir_ + "/split.zip");
+    engine_.SetDestDir(out_);
+    engine_.DoAll = true;
+    EXPECT_EQ(engine_.ExtractSelected(), 2);
+    EXPECT_EQ(engine_.EndCentral().thisDisk, 2u);
+    EXPECT_EQ(ReadFile(out_ + "/r.bin"), data);
+    EXPECT_EQ(ReadFile(out_ + "/s.txt"), "small");
+    // A missing part: the entry's data ends early.
+    fs::remove(dir_ + "/split.z01");
+    engine_.SetZipName(dir_ + "/split.zip");
+    fs::remove_all(out_);
+    EXPECT_THROW(engine_.ExtractSelected(), EFatalUnzipError);
+    EXPECT_FALSE(fs::exists(out_ + "/r.bin"));
 }
 
 }  // namespace
