@@ -118,4 +118,20 @@ TEST_F(QorunpackConsole, MissingPluginOrLibraryFailsOnlyItsOwnFormat) {
     EXPECT_NE(unknown.output.find("Не пойму, что за формат файла?"), std::string::npos) << unknown.output;
 }
 
+// The ZIP row, end to end: an archive made by zip from a folder gives its
+// first file, without the folder, even with an empty somelibs.
+TEST_F(QorunpackConsole, ZipArchiveGivesItsFirstFile) {
+    fs::create_directories(root_ / "src" / "docs");
+    std::ofstream(root_ / "src" / "docs" / "readme.txt") << "read me";
+    const std::string zip = "cd '" + (root_ / "src").string() + "' && zip -q -r ../docs.zip docs";
+    if (std::system(zip.c_str()) != 0) GTEST_SKIP() << "zip is not installed";
+    const ProgramRun run = Unpack((root_ / "docs.zip").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Файл: readme.txt"), std::string::npos) << run.output;
+    std::ifstream in(root_ / "dest" / "readme.txt");
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "read me");
+}
+
 }  // namespace
