@@ -38,12 +38,7 @@ protected:
 TEST_F(DirectoryTest, EmptyFileHasNoEntryZero) {
     Open("");
     EXPECT_EQ(engine_.Count(), 0);
-    try {
-        engine_.EntryName(0);
-        FAIL() << "no exception";
-    } catch (const platform::EListError& e) {
-        EXPECT_STREQ(e.what(), "Index 0 is out of range");
-    }
+    ExpectRaises<platform::EListError>([&] { engine_.EntryName(0); }, "Index 0 is out of range");
     EXPECT_THROW(engine_.EntryName(-1), platform::EListError);
 }
 
@@ -55,12 +50,7 @@ TEST_F(DirectoryTest, NoEndRecordFollowsIncompleteZipMode) {
     engine_.IncompleteZipMode = TIncompleteZipMode::izAssumeNotAZip;
     WriteFile(dir_ + "/b.zip", text);
     engine_.SetZipName(dir_ + "/b.zip");
-    try {
-        engine_.ReadDirectory();
-        FAIL() << "no exception";
-    } catch (const ENotAZipFile& e) {
-        EXPECT_STREQ(e.what(), "Файл не является архивом!");
-    }
+    ExpectRaises<ENotAZipFile>([&] { engine_.ReadDirectory(); }, "Файл не является архивом!");
     engine_.IncompleteZipMode = TIncompleteZipMode::izAssumeBad;
     engine_.SetZipName(dir_ + "/a.zip");
     EXPECT_THROW(engine_.ReadDirectory(), EBadZipFile);
@@ -155,12 +145,7 @@ TEST_F(DirectoryTest, BrokenCentralDirectoryIsRecovered) {
     junk += bytes.substr(bytes.size() - 22);
     WriteFile(dir_ + "/junk.zip", junk);
     engine_.SetZipName(dir_ + "/junk.zip");
-    try {
-        engine_.ReadDirectory();
-        FAIL() << "no exception";
-    } catch (const EBadZipFile& e) {
-        EXPECT_STREQ(e.what(), "Файл не является архивом!");
-    }
+    ExpectRaises<EBadZipFile>([&] { engine_.ReadDirectory(); }, "Файл не является архивом!");
     EXPECT_EQ(engine_.Count(), 0);
 }
 

@@ -165,12 +165,7 @@ TEST_F(ExtractTest, FailedEntriesLeaveNoFile) {
     cut.name = "cut.txt", cut.data = std::string(40000, 'c'), cut.compressedSizeDelta = 100000;
     Prepare(ZipBuilder().Add(cut), "cut.zip");
     engine_.DoAll = true;
-    try {
-        engine_.ExtractSelected();
-        FAIL() << "no exception";
-    } catch (const EFatalUnzipError& e) {
-        EXPECT_STREQ(e.what(), "Premature end of file reached");
-    }
+    ExpectRaises<EFatalUnzipError>([&] { engine_.ExtractSelected(); }, "Premature end of file reached");
     EXPECT_FALSE(fs::exists(out_ + "/cut.txt"));
 }
 
