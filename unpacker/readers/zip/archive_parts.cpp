@@ -1,5 +1,6 @@
 #include "zip/archive_parts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qor::zip {
@@ -81,6 +82,21 @@ size_t ArchiveParts::Read(void* buffer, size_t size) {
         offset_ += static_cast<uint64_t>(got);
     }
     return done;
+}
+
+bool ArchiveParts::Skip(uint64_t size) {
+    while (Ensure(disk_)) {
+        const uint64_t left = parts_[disk_].size - std::min(offset_, parts_[disk_].size);
+        if (size <= left) {
+            offset_ += size;
+            return true;
+        }
+        if (disk_ + 1 >= parts_.size()) return false;
+        size -= left;
+        ++disk_;
+        offset_ = 0;
+    }
+    return false;
 }
 
 bool ArchiveParts::ReadAt(uint32_t disk, uint64_t offset, void* buffer, size_t size) {

@@ -33,6 +33,9 @@ public:
     // Reads up to `size` bytes, continuing into the next parts; fewer when
     // the last part ends (or a part is missing).
     size_t Read(void* buffer, size_t size);
+    // Moves the position on by `size` bytes without reading, into the next
+    // parts as needed; false when the last part ends first.
+    bool Skip(uint64_t size);
     // Reads exactly `size` bytes at an offset of one part.
     bool ReadAt(uint32_t disk, uint64_t offset, void* buffer, size_t size);
     uint32_t Disk() const { return disk_; }

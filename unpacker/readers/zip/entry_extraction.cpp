@@ -49,17 +49,6 @@ private:
     platform::File& file_;
 };
 
-// Steps over `size` bytes of the archive, across parts.
-bool Skip(ArchiveParts& archive, uint64_t size) {
-    uint8_t scratch[4096];
-    while (size > 0) {
-        const size_t want = size < sizeof scratch ? static_cast<size_t>(size) : sizeof scratch;
-        if (archive.Read(scratch, want) != want) return false;
-        size -= want;
-    }
-    return true;
-}
-
 // The file's modification time as a local MS-DOS stamp (0 when unknown).
 uint32_t FileDosStamp(const std::string& path) {
     const auto times = platform::GetFileTimes(path);
@@ -87,6 +76,7 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
     if (!destDir_.empty()) ForceDirectories(destDir_);
     ReadDirectory();
     WorkBuffers buffers;
+    lastFolder_.clear();
     int count = 0;
     try {
         OpenArchive();
@@ -110,8 +100,8 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
     uint8_t header[l::kSize];
     if (!archive_.Seek(entry.diskNumberStart, entry.localHeaderOffset) ||
         archive_.Read(header, sizeof header) != sizeof header ||
-        !Skip(archive_, static_cast<uint64_t>(platform::GetLE16(header + l::kNameLength)) +
-                            platform::GetLE16(header + l::kExtraLength)))
+        !archive_.Skip(static_cast<uint64_t>(platform::GetLE16(header + l::kNameLength)) +
+                       platform::GetLE16(header + l::kExtraLength)))
         throw EFatalUnzipError();
 
     // The destination, never outside DestDir whatever the stored path holds.
@@ -126,7 +116,12 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
         Report(entry, path, EntryOutcome::Folder);
         return false;
     }
-    ForceDirectories(FolderOf(path));
+    // Entries of one folder follow each other: its existence is checked once.
+    const std::string folder = FolderOf(path);
+    if (folder != lastFolder_) {
+        ForceDirectories(folder);
+        lastFolder_ = folder;
+    }
 
     // The password check on the encryption header.
     PkwareKeys keys;
@@ -182,8 +177,7 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
             return false;
         }
     }
-    output.truncate(entry.uncompressedSize);
-    output.seek(0, platform::File::Begin);
+    output.truncate(entry.uncompressedSize);  // the position stays at 0
 
     uint32_t crc = 0;
     EntryOutcome failure = EntryOutcome::BadData;

@@ -112,6 +112,7 @@ private:
     TEndCentral end_;
     bool loaded_ = false;
     std::optional<int64_t> loadedStamp_;  // modification time when read
+    std::string lastFolder_;              // the output folder of the last entry
 };
 
 }  // namespace qor::zip
