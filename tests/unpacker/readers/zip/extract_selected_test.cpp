@@ -247,6 +247,20 @@ TEST_F(ExtractTest, DateRulesAndReadOnlyFiles) {
     EXPECT_EQ(ReadFile(out_ + "/d.txt"), "entry of 2025");
 }
 
+// The directory is kept while the archive is unchanged and read again
+// before extracting once its modification time changes.
+TEST_F(ExtractTest, ChangedArchiveIsReadAgain) {
+    Prepare(ZipBuilder().Add("v.txt", "one"));
+    engine_.FilesList = {"v.txt"};
+    ZipBuilder().Add("pad.txt", "p").Add("v.txt", "two").Write(dir_ + "/a.zip");
+    const std::string touch = "touch -d '2001-02-03' '" + dir_ + "/a.zip'";
+    ASSERT_EQ(std::system(touch.c_str()), 0);
+    engine_.OverwriteMode = TOverwriteMode::Always;
+    EXPECT_EQ(engine_.ExtractSelected(), 1);
+    EXPECT_EQ(ReadFile(out_ + "/v.txt"), "two");
+    EXPECT_EQ(engine_.Count(), 2);
+}
+
 // A set split by zip: NAME.z01, NAME.z02 ... beside NAME.zip, which holds
 // the last part; entries cross the parts.
 TEST_F(ExtractTest, SplitSetBesideTheZip) {
