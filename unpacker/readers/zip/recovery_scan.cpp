@@ -67,9 +67,12 @@ bool RecoverFromLocalHeaders(ArchiveParts& archive, uint64_t start, OemConvert m
         ApplyZip64Extra(reinterpret_cast<const uint8_t*>(extra.data()), extra.size(), e, true);
         // A local header says nothing of its host: it counts as MS-DOS.
         SplitStoredName(StoredNameToEngine(std::move(name), 0, mode), e);
-        at += l::kSize + e.nameLength + e.extraLength + e.compressedSize;
-        if (e.flags & records::kFlagDataDescriptor) at += records::kDataDescriptorSize;
+        uint64_t next = at + l::kSize + e.nameLength + e.extraLength + e.compressedSize;
+        if (e.flags & records::kFlagDataDescriptor) next += records::kDataDescriptorSize;
         entries.push_back(std::move(e));
+        // A size that carries the scan back (a 64-bit wrap) ends it.
+        if (next <= at) break;
+        at = next;
     }
     if (entries.empty()) return false;
     end = TEndCentral{};

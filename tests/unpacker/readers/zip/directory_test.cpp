@@ -149,6 +149,18 @@ TEST_F(DirectoryTest, BrokenCentralDirectoryIsRecovered) {
     EXPECT_EQ(engine_.Count(), 0);
 }
 
+// A local header whose ZIP64 size would carry the scan back onto itself
+// ends the scan instead of looping.
+TEST_F(DirectoryTest, RecoveryScanDoesNotLoopOnWrappedSizes) {
+    ZipTestEntry loop;
+    loop.name = "n", loop.data = "x", loop.zip64 = true;
+    loop.compressedSizeDelta = -(30 + 1 + 20) - 1;  // size + header + name + extra == 2^64
+    std::string bytes = ZipBuilder().Add(loop).Bytes();
+    bytes[bytes.find("PK\x01\x02") + 2] = 'X';
+    Open(bytes);
+    EXPECT_EQ(Paths(), std::vector<std::string>{"n"});
+}
+
 // Without an end record, the ".zfc" file beside the archive holds the
 // directory; the data still comes from the archive.
 TEST_F(DirectoryTest, DirectoryFileBesideTheArchive) {
