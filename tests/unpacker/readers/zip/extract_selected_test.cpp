@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "qor/platform/dostime.h"
+#include "qor/platform/exception.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 #include "testutil/zip_builder.h"
@@ -259,6 +261,42 @@ TEST_F(ExtractTest, ChangedArchiveIsReadAgain) {
     EXPECT_EQ(engine_.ExtractSelected(), 1);
     EXPECT_EQ(ReadFile(out_ + "/v.txt"), "two");
     EXPECT_EQ(engine_.Count(), 2);
+}
+
+// Damaged archives (seeded byte changes in the records and names) end in
+// an engine exception or a result, never a crash, a hang or a file outside
+// the destination.
+TEST_F(ExtractTest, DamagedArchivesStayContained) {
+    ZipTestEntry big;
+    big.name = "z/big.bin", big.data = std::string(3000, 'b'), big.zip64 = true;
+    const std::string original =
+        ZipBuilder().Add("a/b.txt", "one").Add(big).Add("c/", "").Add("d.txt", "dd").Zip64End().Bytes();
+    std::mt19937 random(12345);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = original;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const size_t at = random() % bytes.size();
+            const uint32_t kind = random() % 3;
+            bytes[at] = kind == 0 ? static_cast<char>(random()) : kind == 1 ? '\xFF' : '.';
+        }
+        const std::string name = "m" + std::to_string(round) + ".zip";
+        WriteFile(dir_ + "/" + name, bytes);
+        TZipEngine engine;
+        engine.SetZipName(dir_ + "/" + name);
+        engine.SetDestDir(out_);
+        engine.RecreateDirs = true;
+        engine.DoAll = true;
+        engine.OverwriteMode = TOverwriteMode::Always;
+        engine.IncompleteZipMode = round % 2 ? TIncompleteZipMode::izAssumeBad : TIncompleteZipMode::izAssumeMulti;
+        try {
+            engine.ReadDirectory();
+            engine.ExtractSelected();
+        } catch (const platform::Exception&) {
+        }
+        fs::remove(dir_ + "/" + name);
+    }
+    EXPECT_EQ(FilesOutsideDestination(), std::vector<std::string>{});
 }
 
 // A set split by zip: NAME.z01, NAME.z02 ... beside NAME.zip, which holds
