@@ -161,6 +161,21 @@ TEST_F(DirectoryTest, RecoveryScanDoesNotLoopOnWrappedSizes) {
     EXPECT_EQ(Paths(), std::vector<std::string>{"n"});
 }
 
+// A self-extracting archive (".exe") is scanned from offset 14,000: a local
+// header signature inside its program part is not taken for an entry, as it
+// is (and ends the scan) in any other archive.
+TEST_F(DirectoryTest, RecoveryScanOfAnExeSkipsItsProgram) {
+    std::string program(20000, 'p');
+    program.replace(100, 6, std::string("PK\x03\x04\x14\x00", 6));
+    // The directory's offsets do not count the program: it is recovered.
+    const std::string bytes = program + ZipBuilder().Add("inside.txt", "i").Bytes();
+    Open(bytes, "sfx.exe");
+    EXPECT_EQ(Paths(), std::vector<std::string>{"inside.txt"});
+    WriteFile(dir_ + "/sfx.zip", bytes);
+    engine_.SetZipName(dir_ + "/sfx.zip");
+    EXPECT_THROW(engine_.ReadDirectory(), EBadZipFile);
+}
+
 // Without an end record, the ".zfc" file beside the archive holds the
 // directory; the data still comes from the archive.
 TEST_F(DirectoryTest, DirectoryFileBesideTheArchive) {
