@@ -42,7 +42,7 @@ bool ReadCentralDirectory(ArchiveParts& source, uint64_t count, OemConvert mode,
             source.Read(comment.data(), comment.size()) != comment.size())
             return false;
         ApplyZip64Extra(reinterpret_cast<const uint8_t*>(extra.data()), extra.size(), e, false);
-        SplitStoredName(StoredNameToEngine(std::move(name), e.versionMadeBy, mode), e);
+        SplitStoredName(StoredNameToEngine(std::move(name), e.versionMadeBy, e.flags, mode), e);
         e.comment = std::move(comment);
         entries.push_back(std::move(e));
         if (perEntry) perEntry();

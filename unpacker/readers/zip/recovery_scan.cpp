@@ -66,7 +66,7 @@ bool RecoverFromLocalHeaders(ArchiveParts& archive, uint64_t start, OemConvert m
             break;
         ApplyZip64Extra(reinterpret_cast<const uint8_t*>(extra.data()), extra.size(), e, true);
         // A local header says nothing of its host: it counts as MS-DOS.
-        SplitStoredName(StoredNameToEngine(std::move(name), 0, mode), e);
+        SplitStoredName(StoredNameToEngine(std::move(name), 0, e.flags, mode), e);
         uint64_t next = at + l::kSize + e.nameLength + e.extraLength + e.compressedSize;
         if (e.flags & records::kFlagDataDescriptor) next += records::kDataDescriptorSize;
         entries.push_back(std::move(e));

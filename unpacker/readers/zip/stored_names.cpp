@@ -7,9 +7,9 @@
 
 namespace qor::zip {
 
-std::string StoredNameToEngine(std::string stored, uint16_t versionMadeBy, OemConvert mode) {
+std::string StoredNameToEngine(std::string stored, uint16_t versionMadeBy, uint16_t flags, OemConvert mode) {
     std::replace(stored.begin(), stored.end(), '/', '\\');
-    if ((versionMadeBy >> 8) != records::kHostMsDos) return stored;
+    if ((versionMadeBy >> 8) != records::kHostMsDos || (flags & records::kFlagUtf8Names)) return stored;
     // For host 0 the flexible test always asks for the conversion.
     const bool convert = mode == OemConvert::oemAlways ||
                          (mode == OemConvert::oemFlexible && (versionMadeBy & 0x0B00) != 0x0B00);

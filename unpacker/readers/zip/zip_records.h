@@ -103,6 +103,7 @@ constexpr uint16_t kMarker16 = 0xFFFF;
 // General purpose flag bits.
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr uint16_t kFlagUtf8Names = 0x0800;
 
 // Host system of "version made by" that stores names in the OEM code page.
 constexpr uint8_t kHostMsDos = 0;

@@ -119,11 +119,15 @@ TEST_F(DirectoryTest, OemNamesOnlyFromMsDosHosts) {
     unix.versionMadeBy = 0x0314;
     ZipTestEntry dosFolder = dos;
     dosFolder.name = "dir/" + oem;
-    Open(ZipBuilder().Add(dos).Add(unix).Add(dosFolder).Bytes());
-    ASSERT_EQ(engine_.Count(), 3);
+    // An MS-DOS host that flags its names as UTF-8 (bit 11) stored them so.
+    ZipTestEntry dosUtf8 = dos;
+    dosUtf8.name = "тест.txt", dosUtf8.flags = 0x0800;
+    Open(ZipBuilder().Add(dos).Add(unix).Add(dosFolder).Add(dosUtf8).Bytes());
+    ASSERT_EQ(engine_.Count(), 4);
     EXPECT_EQ(engine_.EntryName(0), "Привет.txt");
     EXPECT_EQ(engine_.EntryName(1), oem);
     EXPECT_EQ(engine_.Entry(2).Path(), "dir\\Привет.txt");
+    EXPECT_EQ(engine_.EntryName(3), "тест.txt");
     // oemNever keeps the stored bytes.
     engine_.OEMConvert = OemConvert::oemNever;
     engine_.SetZipName(dir_ + "/other.zip");
