@@ -7,6 +7,7 @@
 #include "bindings/unyz1.h"
 #include "bindings/uSQX_Ctrl.h"
 #include "bindings/wcx_modules.h"
+#include "core/cab_engine.h"
 #include "core/engines.h"
 #include "core/temp_dir.h"
 #include "core/zip_component.h"
@@ -56,6 +57,8 @@ Engines DefaultEngines() {
     // The form's components live as long as the program.
     static ZipEngineComponent zip;
     engines.zip = &zip;
+    static CabEngine cab;
+    engines.cab = &cab;
     return engines;
 }
 

@@ -1,0 +1,180 @@
+#include "cab/cab_archive.h"
+
+#include <cstring>
+
+#include "cab/cab_exceptions.h"
+#include "cab/cabinet_library.h"
+#include "cab/fdi_callbacks.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/process.h"
+
+namespace qor::cab {
+
+namespace {
+
+// Copies at most 255 characters and the terminating zero.
+void CopyName(char (&to)[256], const std::string& from) {
+    std::strncpy(to, from.c_str(), sizeof to - 1);
+    to[sizeof to - 1] = '\0';
+}
+
+size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+// Creates a folder and the folders above it that are missing.
+bool ForceDirectories(const std::string& folder) {
+    if (folder.empty() || platform::DirectoryExists(folder)) return true;
+    const size_t cut = LastSeparator(folder);
+    if (cut != std::string::npos && cut > 0 && !ForceDirectories(folder.substr(0, cut))) return false;
+    return platform::CreateDirectory(folder) || platform::DirectoryExists(folder);
+}
+
+// One trailing backslash is removed unless it follows a drive colon.
+std::string WithoutTrailingSeparator(std::string folder) {
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') && folder[folder.size() - 2] != ':')
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+struct TCabArchive::ExtractRun {
+    TCabArchive* archive;
+    const TargetChooser& choose;
+    const OverwriteQuery& overwrite;
+    const FileDone& done;
+    std::string storedName;
+    std::string target;
+    std::string thrown;
+};
+
+TCabArchive::TCabArchive(const std::string& path, const std::string& tempDirectory,
+                         const std::string& baseDirectory, TExtractOptions options)
+    : baseDirectory_(platform::ProgramDirectory()), options_(options) {
+    const size_t cut = LastSeparator(path);
+    CopyName(cabinetName_, cut == std::string::npos ? path : path.substr(cut + 1));
+    CopyName(cabinetPath_, cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+    tempDirectory_ = tempDirectory;
+    if (!baseDirectory.empty() && !platform::DirectoryExists(baseDirectory))
+        throw ECabDirectoryError(messages::kNoDirectory);
+    baseDirectory_ = WithoutTrailingSeparator(baseDirectory);
+    Load();
+}
+
+TCabArchive::~TCabArchive() { Destroy(); }
+
+void TCabArchive::Destroy() {
+    if (hfdi_) CabinetLibrary::Instance().FDIDestroy(hfdi_);
+    hfdi_ = nullptr;
+}
+
+void TCabArchive::Load() {
+    CabinetLibrary& fdi = CabinetLibrary::Instance();
+    if (!fdi.Load()) throw ECabError(messages::kCannotLoad);
+    namespace cb = callbacks;
+    hfdi_ = fdi.FDICreate(cb::Alloc, cb::Free, cb::Open, cb::Read, cb::Write, cb::Close, cb::Seek, fdi::cpuUNKNOWN,
+                          &erf_);
+    if (!hfdi_) throw ECabError(messages::kCannotCreate);
+    std::string path = std::string(cabinetPath_) + cabinetName_;
+    const fdi::INT_PTR hf = cb::Open(path.data(), fdi::_O_RDONLY | fdi::_O_BINARY, 0);
+    if (hf == -1) {
+        Destroy();
+        throw ECabError(messages::kReadError);
+    }
+    const bool isCabinet = fdi.FDIIsCabinet(hfdi_, hf, &info_) != 0;
+    cb::Close(hf);
+    if (!isCabinet) {
+        Destroy();
+        throw ECabError(messages::kNotCabinet);
+    }
+    if (!fdi.FDICopy(hfdi_, cabinetName_, cabinetPath_, 0, ListNotify, nullptr, this)) {
+        Destroy();
+        throw ECabError(messages::kCannotEnumerate);
+    }
+}
+
+fdi::INT_PTR TCabArchive::ListNotify(fdi::FDINOTIFICATIONTYPE type, fdi::FDINOTIFICATION* n) {
+    auto* self = static_cast<TCabArchive*>(n->pv);
+    switch (type) {
+    case fdi::fdintCOPY_FILE:
+    case fdi::fdintPARTIAL_FILE:
+        self->items_.push_back(TCabItem{n->psz1, static_cast<uint32_t>(n->cb), n->date, n->time, n->attribs,
+                                        type == fdi::fdintPARTIAL_FILE});
+        return 0;
+    case fdi::fdintCABINET_INFO:
+        self->setId_ = n->setID;
+        self->cabinetIndex_ = n->iCabinet;
+        self->nextCabinet_ = n->psz1 ? n->psz1 : "";
+        self->nextDisk_ = n->psz2 ? n->psz2 : "";
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+std::string TCabArchive::DefaultTarget(const std::string& storedName) const {
+    std::string name = storedName;
+    if (!(options_ & eoRestorePath)) {
+        const size_t cut = LastSeparator(name);
+        if (cut != std::string::npos) name = name.substr(cut + 1);
+    }
+    return baseDirectory_.empty() ? name : baseDirectory_ + "\\" + name;
+}
+
+bool TCabArchive::Extract(const TargetChooser& choose, const OverwriteQuery& overwrite, const FileDone& done,
+                          Failure* failure) {
+    ExtractRun run{this, choose, overwrite, done, {}, {}, {}};
+    const bool ok = CabinetLibrary::Instance().FDICopy(hfdi_, cabinetName_, cabinetPath_, 0, ExtractNotify,
+                                                       nullptr, &run) != 0;
+    if (failure) *failure = Failure{run.thrown, ok ? std::string() : run.target};
+    return ok;
+}
+
+fdi::INT_PTR TCabArchive::StartFile(ExtractRun& run, const fdi::FDINOTIFICATION& n) {
+    const auto target = run.choose(n.psz1);
+    if (!target) return 0;
+    const size_t cut = LastSeparator(*target);
+    const std::string folder = cut == std::string::npos ? std::string() : target->substr(0, cut);
+    if (!folder.empty() && !platform::DirectoryExists(folder)) {
+        if (!(options_ & eoCreateDirs) || !ForceDirectories(folder)) throw ECabDirectoryError(messages::kNoDirectory);
+    }
+    std::string path = *target;
+    int flags = fdi::_O_WRONLY | fdi::_O_BINARY | fdi::_O_TRUNC;
+    if (platform::FileExists(path)) {
+        if (run.overwrite && !run.overwrite(path)) return 0;
+    } else {
+        flags |= fdi::_O_CREAT;
+    }
+    // An existing file is opened as it is and cut to nothing, so no tail of
+    // older, longer content survives the new data.
+    const fdi::INT_PTR hf = callbacks::Open(path.data(), flags, 0);
+    run.storedName = n.psz1;
+    run.target = path;
+    return hf;
+}
+
+fdi::INT_PTR TCabArchive::ExtractNotify(fdi::FDINOTIFICATIONTYPE type, fdi::FDINOTIFICATION* n) {
+    auto& run = *static_cast<ExtractRun*>(n->pv);
+    switch (type) {
+    case fdi::fdintCOPY_FILE:
+        try {
+            return run.archive->StartFile(run, *n);
+        } catch (const std::exception& e) {
+            // Nothing may unwind through the library: the copy ends here.
+            run.thrown = e.what();
+            return -1;
+        }
+    case fdi::fdintCLOSE_FILE_INFO:
+        callbacks::SetDateTime(n->hf, n->date, n->time);
+        callbacks::Close(n->hf);
+        platform::SetFileAttributes(run.target, n->attribs);
+        if (run.done) run.done(run.storedName, run.target);
+        run.target.clear();
+        return 1;
+    case fdi::fdintNEXT_CABINET:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace qor::cab
