@@ -1,0 +1,110 @@
+// cabx: extracts every file of a cabinet, and of the cabinets of its set
+// that the cabinet's folders continue into, with the stored folders, into a
+// destination folder, through the form's cabinet component.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "cab/cab_exceptions.h"
+#include "cab/cab_kit.h"
+#include "qor/platform/break_signal.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/member_path.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailures = 1;  // some file was not extracted
+constexpr int kExitError = 2;     // the cabinet could not be read, or the command line was wrong
+
+const char kUsage[] =
+    "Usage: cabx ARCHIVE DEST\n"
+    "Extracts every file of the cabinet ARCHIVE into the folder DEST (created\n"
+    "when missing), with the folders stored in the cabinet. When the cabinet's\n"
+    "last folder continues into the next cabinet of its set, that cabinet is\n"
+    "read from the same folder, and so on to the end of the set. One line per\n"
+    "file as it is written; existing files are overwritten.\n"
+    "\n"
+    "A stored name that would lead outside DEST is skipped. A file that\n"
+    "continues from an earlier cabinet is reported: start from the first\n"
+    "cabinet of the set to extract it.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every file was extracted\n"
+    "  1    some file was skipped or failed\n"
+    "  2    the cabinet could not be read, or the command line was wrong\n"
+    "  130  interrupted by Ctrl-C; the file being written is removed\n";
+
+std::string Shown(const std::string& path) { return qor::platform::NativePath(path); }
+
+bool MakeFolder(const std::string& folder) {
+    if (qor::platform::DirectoryExists(folder)) return true;
+    const size_t cut = folder.find_last_of("\\/", folder.size() > 1 ? folder.size() - 2 : 0);
+    if (cut != std::string::npos && cut > 0) MakeFolder(folder.substr(0, cut));
+    return qor::platform::CreateDirectory(folder) || qor::platform::DirectoryExists(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (argc != 3) {
+        std::fputs(kUsage, stderr);
+        return kExitError;
+    }
+    const std::string archivePath = argv[1];
+    const std::string dest = argv[2];
+    qor::platform::CatchBreakSignal();
+    if (!MakeFolder(dest)) {
+        std::fprintf(stderr, "cabx: cannot create %s\n", Shown(dest).c_str());
+        return kExitError;
+    }
+
+    qor::cab::TCabKit kit;
+    kit.ExtractOptions = qor::cab::eoCreateDirs | qor::cab::eoRestorePath;
+    kit.BaseDirectory = dest;
+    try {
+        kit.OpenCabinet(archivePath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cabx: %s: %s\n", archivePath.c_str(), e.what());
+        return kExitError;
+    }
+
+    int failures = 0;
+    for (int i = 0; i < kit.Count(); ++i) {
+        if (!kit.Items(i).Partial) continue;
+        std::fprintf(stderr, "cabx: %s: continues from an earlier cabinet, not extracted\n",
+                     kit.Items(i).FileName.c_str());
+        ++failures;
+    }
+    auto choose = [&](const std::string& stored) -> std::optional<std::string> {
+        auto target = qor::platform::JoinInsideDestination(dest, stored);
+        if (!target || target->back() == '\\') {
+            std::fprintf(stderr, "cabx: %s: the name leads outside %s, skipped\n", stored.c_str(), Shown(dest).c_str());
+            ++failures;
+            return std::nullopt;
+        }
+        return target;
+    };
+    auto done = [](const std::string&, const std::string& target) {
+        std::printf("%s\n", Shown(target).c_str());
+        std::fflush(stdout);
+    };
+    qor::cab::TCabArchive::Failure failure;
+    if (!kit.Archive()->Extract(choose, {}, done, &failure)) {
+        if (!failure.unfinished.empty()) qor::platform::DeleteFile(failure.unfinished);
+        if (qor::platform::BreakSignaled()) {
+            std::fprintf(stderr, "cabx: interrupted\n");
+            return qor::platform::kBreakExitCode;
+        }
+        const auto& erf = kit.Archive()->Error();
+        std::fprintf(stderr, "cabx: %s: extraction stopped (error %d)%s%s\n", archivePath.c_str(), erf.erfOper,
+                     failure.thrown.empty() ? "" : ": ", failure.thrown.c_str());
+        return kExitFailures;
+    }
+    return failures ? kExitFailures : kExitOk;
+}
