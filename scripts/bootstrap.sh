@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   zlib1g-dev libisal-dev qt6-base-dev libmspack-dev libarchive-dev libdivsufsort-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  arj zip unzip gcab p7zip-full libarchive-tools cpio ncompress bzip2 xz-utils
+  arj zip unzip gcab cabextract p7zip-full libarchive-tools cpio ncompress bzip2 xz-utils
   tzdata xdg-utils time python3
   clang
 )
