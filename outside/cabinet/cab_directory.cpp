@@ -25,7 +25,59 @@ std::optional<HeaderInfo> ParseHeader(const uint8_t* bytes, size_t size, bool& u
     h.info.hasprev = (flags & kFlagPrevCabinet) != 0;
     h.info.hasnext = (flags & kFlagNextCabinet) != 0;
     h.filesAt = GetLE32(bytes + kHeaderFilesAt);
+    h.flags = flags;
     return h;
+}
+
+std::optional<FolderTable> ParseFolders(const HeaderInfo& header, const uint8_t* bytes, size_t size) {
+    FolderTable table;
+    size_t at = 0;
+    size_t folderReserve = 0;
+    if (header.flags & kFlagReserve) {
+        if (size < kReserveSizes) return std::nullopt;
+        const size_t headerReserve = GetLE16(bytes);
+        folderReserve = bytes[2];
+        table.dataReserve = bytes[3];
+        at = kReserveSizes + headerReserve;
+    }
+    const int names = ((header.flags & kFlagPrevCabinet) ? 2 : 0) + ((header.flags & kFlagNextCabinet) ? 2 : 0);
+    for (int i = 0; i < names; ++i) {
+        if (at >= size) return std::nullopt;
+        const void* end = std::memchr(bytes + at, 0, size - at);
+        if (!end) return std::nullopt;
+        at = static_cast<const uint8_t*>(end) - bytes + 1;
+    }
+    for (unsigned i = 0; i < header.info.cFolders; ++i) {
+        if (at > size || size - at < kFolderEntrySize + folderReserve) return std::nullopt;
+        table.folders.push_back(FolderEntry{GetLE32(bytes + at + kFolderDataAt), GetLE16(bytes + at + kFolderBlocks),
+                                            GetLE16(bytes + at + kFolderMethod)});
+        at += kFolderEntrySize + folderReserve;
+    }
+    return table;
+}
+
+namespace {
+
+// Whole little-endian words; the last one to three bytes as one value,
+// first byte highest.
+uint32_t ChecksumOf(const uint8_t* p, size_t size, uint32_t seed) {
+    uint32_t sum = seed;
+    size_t words = size / 4;
+    for (; words > 0; --words, p += 4) sum ^= GetLE32(p);
+    uint32_t tail = 0;
+    switch (size % 4) {
+    case 3: tail |= static_cast<uint32_t>(*p++) << 16; [[fallthrough]];
+    case 2: tail |= static_cast<uint32_t>(*p++) << 8; [[fallthrough]];
+    case 1: tail |= *p; break;
+    default: break;
+    }
+    return sum ^ tail;
+}
+
+}  // namespace
+
+uint32_t DataChecksum(const uint8_t* data, size_t size, const uint8_t* sizeFields) {
+    return ChecksumOf(sizeFields, 4, ChecksumOf(data, size, 0));
 }
 
 std::optional<std::vector<uint16_t>> ParseFileFolders(const uint8_t* bytes, size_t size, unsigned count) {

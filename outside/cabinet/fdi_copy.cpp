@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cab_directory.h"
+#include "mszip_folder.h"
 #include "qor/platform/fs.h"
 
 namespace qor::cabinet {
@@ -48,6 +49,9 @@ struct Part {
     std::vector<uint16_t> folders;
     // The folder that continues into the next cabinet, if any.
     mscabd_folder* spanning = nullptr;
+    // libmspack's folders and the folder entries, both in cabinet order.
+    std::vector<mscabd_folder*> folderList;
+    std::optional<FolderTable> table;
     std::string nextName, nextDisk;
 };
 
@@ -152,6 +156,7 @@ private:
         }
         for (size_t i = 0; i < part->files.size(); ++i)
             if (ContinuesToNext(part->folders[i])) part->spanning = part->files[i]->folder;
+        for (mscabd_folder* f = part->cab->folders; f; f = f->next) part->folderList.push_back(f);
         if (part->cab->nextname) part->nextName = part->cab->nextname;
         if (part->cab->nextinfo) part->nextDisk = part->cab->nextinfo;
         return part;
@@ -172,7 +177,24 @@ private:
         auto folders = ParseFileFolders(entries.data(), got, h->info.cFiles);
         if (!folders) return Fail(FDIERROR_CORRUPT_CABINET);
         part.folders = std::move(*folders);
+        // The folder entries lie between the fixed header and the files.
+        if (h->filesAt > kHeaderSize) {
+            std::vector<uint8_t> between(std::min<size_t>(h->filesAt - kHeaderSize, 1u << 20));
+            if (ReadAt(c_, hf, kHeaderSize, between.data(), static_cast<uint32_t>(between.size()), got))
+                part.table = ParseFolders(*h, between.data(), got);
+        }
         return true;
+    }
+
+    // The folder entry of an MSZIP folder of a cabinet that is not part of
+    // a set, which zlib decodes; nullptr for everything libmspack decodes.
+    const FolderEntry* MszipEntry(const Part& part, const mscabd_file& f) const {
+        if (!part.table || (part.header.flags & (kFlagPrevCabinet | kFlagNextCabinet))) return nullptr;
+        const auto it = std::find(part.folderList.begin(), part.folderList.end(), f.folder);
+        const size_t index = static_cast<size_t>(it - part.folderList.begin());
+        if (it == part.folderList.end() || index >= part.table->folders.size()) return nullptr;
+        const FolderEntry& entry = part.table->folders[index];
+        return (entry.method & kMethodMask) == kMethodMszip ? &entry : nullptr;
     }
 
     // A notification answered with -1 ends the copy.
@@ -228,13 +250,21 @@ private:
             c_.close(hf);
             return false;
         }
-        c_.target = hf;
         c_.writeFailed = false;
-        const int err = c_.decompressor->extract(c_.decompressor, &f, kTargetName);
-        c_.target = 0;
-        if (err != MSPACK_ERR_OK) {
-            c_.close(hf);
-            return Fail(c_.writeFailed ? FDIERROR_TARGET_FILE : ErrorOf(err));
+        if (const FolderEntry* entry = MszipEntry(part, f)) {
+            FDIERROR error = FDIERROR_NONE;
+            if (!mszip_.Extract(part.path, *entry, part.table->dataReserve, f.offset, f.length, hf, error)) {
+                c_.close(hf);
+                return Fail(error);
+            }
+        } else {
+            c_.target = hf;
+            const int err = c_.decompressor->extract(c_.decompressor, &f, kTargetName);
+            c_.target = 0;
+            if (err != MSPACK_ERR_OK) {
+                c_.close(hf);
+                return Fail(c_.writeFailed ? FDIERROR_TARGET_FILE : ErrorOf(err));
+            }
         }
         FDINOTIFICATION done = FileNotification(f, name, part.folders[i]);
         done.hf = hf;
@@ -296,6 +326,7 @@ private:
     PFNFDINOTIFY notify_;
     void* pv_;
     std::vector<std::unique_ptr<Part>> parts_;
+    MszipFolder mszip_{c_};
 };
 
 }  // namespace

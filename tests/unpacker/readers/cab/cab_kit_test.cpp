@@ -73,6 +73,31 @@ TEST_F(CabKitTest, WildCabinetsListAndExtractEveryMemberToItsCrc) {
     }
 }
 
+// One MSZIP folder of many 32 KB blocks holding three files that start and
+// end inside blocks, each extracted alone. (Matches into earlier blocks are
+// exercised by the wild cabinets: gcab compresses every block alone.)
+TEST_F(CabKitTest, MszipFolderOfManyBlocksAndFiles) {
+    NeedGcab();
+    std::vector<std::pair<std::string, std::string>> files;
+    uint32_t seed = 7;
+    for (int f = 0; f < 3; ++f) {
+        std::string text;
+        while (text.size() < 150000u + f * 7000u) {
+            seed = seed * 1103515245u + 12345u;
+            text += "word" + std::to_string((seed >> 16) % 5000) + ((seed >> 8) % 7 ? " " : "\n");
+        }
+        files.emplace_back("f" + std::to_string(f) + ".txt", text);
+    }
+    const fs::path cab = MakeCab(root_, "m.cab", files, true);
+    ASSERT_FALSE(cab.empty());
+    TCabKit kit;
+    kit.OpenCabinet(cab.string());
+    for (int i : {2, 0, 1, 2}) {
+        kit.ExtractItem(i, Dest("out"));
+        EXPECT_TRUE(ReadFile(Dest("out")) == files[static_cast<size_t>(i)].second) << i;
+    }
+}
+
 TEST_F(CabKitTest, StoredFolderAndNewNameLeaveExactlyNewName) {
     NeedGcab();
     const fs::path cab = MakeCab(root_, "f.cab", {{"dir1/file1", "first file\n"}, {"b.txt", "b\n"}}, true);
