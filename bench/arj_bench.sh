@@ -43,17 +43,8 @@ KELT=${KELT:-$BUILD/bin/kelt}
 [[ -x $BUILD/bench/arj_extract_driver ]] && OURS_NAMES+=("driver")
 (( ${#OURS_NAMES[@]} )) || { echo "build kelt or arj_extract_driver first" >&2; exit 1; }
 
-mkdir -p "$WORK"
-if [[ -z ${OUT:-} ]]; then
-    if [[ -d /dev/shm && -w /dev/shm ]]; then OUT=/dev/shm/qor-arj-bench.$$; else OUT=$WORK/out; fi
-fi
-trap 'rm -rf "$OUT"' EXIT
-CORPUS=$WORK/corpus
-if [[ ! -f $WORK/corpus.done ]]; then
-    rm -rf "$CORPUS"; mkdir -p "$CORPUS"
-    python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
-    touch "$WORK/corpus.done"
-fi
+source "$ROOT/bench/bench_lib.sh"
+bench_folders arj
 CORPUS_BYTES=$(du -sb "$CORPUS" | cut -f1)
 
 for m in 0 1 4; do
@@ -90,7 +81,6 @@ PY
     touch "$BIGDIR/done-$BIG_STORED_MB-$BIG_PACKED_MB"
 fi
 
-source "$ROOT/bench/bench_lib.sh"
 
 echo "corpus: $((CORPUS_BYTES / 1048576)) MB in $(ls "$CORPUS" | wc -l) files; best of $RUNS; output in $OUT"
 printf '%-5s %-6s %6s | %7s %7s %7s %7s | %6s %6s %6s %6s | %5s %5s %8s %7s %s\n' \

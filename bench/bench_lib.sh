@@ -1,5 +1,23 @@
-# Shared by the benchmark scripts (sourced): timing and ratios.
-# Callers set WORK (scratch folder) and RUNS.
+# Shared by the benchmark scripts (sourced): the work folders, timing and
+# ratios. Callers set ROOT, WORK (scratch folder), RUNS, CORPUS_MB and
+# RANDOM_MB.
+
+# bench_folders NAME : makes WORK; OUT (the extraction folder, in /dev/shm
+# when it exists unless OUT is set), removed at exit; CORPUS, the
+# deterministic corpus, made once per WORK.
+bench_folders() {
+    mkdir -p "$WORK"
+    if [[ -z ${OUT:-} ]]; then
+        if [[ -d /dev/shm && -w /dev/shm ]]; then OUT=/dev/shm/qor-$1-bench.$$; else OUT=$WORK/out; fi
+    fi
+    trap 'rm -rf "$OUT"' EXIT
+    CORPUS=$WORK/corpus
+    if [[ ! -f $WORK/corpus.done ]]; then
+        rm -rf "$CORPUS"; mkdir -p "$CORPUS"
+        python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
+        touch "$WORK/corpus.done"
+    fi
+}
 
 # time_best OUTDIR CMD... : best wall time (T) and best CPU time (C) over
 # RUNS runs, and the largest resident set in KB (KB).

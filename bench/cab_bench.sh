@@ -26,22 +26,12 @@ for tool in gcab cabextract /usr/bin/time python3; do
 done
 [[ -x $CABX ]] || { echo "build cabx first ($CABX)" >&2; exit 1; }
 
-mkdir -p "$WORK"
-if [[ -z ${OUT:-} ]]; then
-    if [[ -d /dev/shm && -w /dev/shm ]]; then OUT=/dev/shm/qor-cab-bench.$$; else OUT=$WORK/out; fi
-fi
-trap 'rm -rf "$OUT"' EXIT
-CORPUS=$WORK/corpus
-if [[ ! -f $WORK/corpus.done ]]; then
-    rm -rf "$CORPUS"; mkdir -p "$CORPUS"
-    python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
-    touch "$WORK/corpus.done"
-fi
+source "$ROOT/bench/bench_lib.sh"
+bench_folders cab
 ARC=$WORK/corpus.cab
 if [[ ! -f $ARC ]]; then
     (cd "$CORPUS" && gcab -c -z "$ARC.tmp" -- *) && mv "$ARC.tmp" "$ARC"
 fi
-source "$ROOT/bench/bench_lib.sh"
 
 echo "corpus: $(( $(du -sb "$CORPUS" | cut -f1) / 1048576 )) MB in $(ls "$CORPUS" | wc -l) files," \
      "cabinet $(( $(stat -c %s "$ARC") / 1048576 )) MB (gcab -z, MSZIP); best of $RUNS; output in $OUT"

@@ -27,22 +27,12 @@ for tool in zip unzip 7z bsdtar /usr/bin/time python3; do
 done
 [[ -x $ZIPX ]] || { echo "build zipx first ($ZIPX)" >&2; exit 1; }
 
-mkdir -p "$WORK"
-if [[ -z ${OUT:-} ]]; then
-    if [[ -d /dev/shm && -w /dev/shm ]]; then OUT=/dev/shm/qor-zip-bench.$$; else OUT=$WORK/out; fi
-fi
-trap 'rm -rf "$OUT"' EXIT
-CORPUS=$WORK/corpus
-if [[ ! -f $WORK/corpus.done ]]; then
-    rm -rf "$CORPUS"; mkdir -p "$CORPUS"
-    python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
-    touch "$WORK/corpus.done"
-fi
+source "$ROOT/bench/bench_lib.sh"
+bench_folders zip
 ARC=$WORK/corpus6.zip
 if [[ ! -f $ARC ]]; then
     (cd "$CORPUS" && zip -q -6 -X "$ARC.tmp" -- *) && mv "$ARC.tmp" "$ARC"
 fi
-source "$ROOT/bench/bench_lib.sh"
 
 echo "corpus: $(( $(du -sb "$CORPUS" | cut -f1) / 1048576 )) MB in $(ls "$CORPUS" | wc -l) files," \
      "archive $(( $(stat -c %s "$ARC") / 1048576 )) MB (zip -6); best of $RUNS; output in $OUT"
