@@ -203,14 +203,24 @@ private:
         return notify_(type, &n);
     }
 
-    bool NotifyCabinet(Part& part, const std::string& folder) {
-        std::string next = part.nextName, disk = part.nextDisk, path = folder;
+    // The cabinet notifications: the next cabinet's and disk's names, a path
+    // and the cabinet's place in its set. The strings are the caller's to
+    // change, so they are copies.
+    static FDINOTIFICATION CabinetNotification(const Part& part, std::string& next, std::string& disk, char* path) {
+        next = part.nextName;
+        disk = part.nextDisk;
         FDINOTIFICATION n{};
         n.psz1 = next.data();
         n.psz2 = disk.data();
-        n.psz3 = path.data();
+        n.psz3 = path;
         n.setID = part.header.info.setID;
         n.iCabinet = part.header.info.iCabinet;
+        return n;
+    }
+
+    bool NotifyCabinet(Part& part, const std::string& folder) {
+        std::string next, disk, path = folder;
+        FDINOTIFICATION n = CabinetNotification(part, next, disk, path.data());
         if (Notify(fdintCABINET_INFO, n) == -1) return Fail(FDIERROR_USER_ABORT);
         return true;
     }
@@ -292,16 +302,11 @@ private:
     bool JoinNext(size_t index) {
         if (index + 1 < parts_.size()) return true;
         Part& part = *parts_[index];
-        std::string next = part.nextName, disk = part.nextDisk;
         std::array<char, kCabPathSize> path{};
         const std::string folder = FolderOf(part.path);
         std::strncpy(path.data(), folder.c_str(), path.size() - 1);
-        FDINOTIFICATION n{};
-        n.psz1 = next.data();
-        n.psz2 = disk.data();
-        n.psz3 = path.data();
-        n.setID = part.header.info.setID;
-        n.iCabinet = part.header.info.iCabinet;
+        std::string next, disk;
+        FDINOTIFICATION n = CabinetNotification(part, next, disk, path.data());
         n.fdie = FDIERROR_NONE;
         if (Notify(fdintNEXT_CABINET, n) == -1) return Fail(FDIERROR_USER_ABORT);
         path.back() = '\0';
