@@ -10,6 +10,14 @@
 
 namespace kelt {
 
+struct FileContext;
+
+// The output file being written, which a fatal error closes and deletes.
+struct OpenOutputFile {
+    FileContext* file = nullptr;
+    std::string path;
+};
+
 struct CommandContext {
     PatternList include;
     PatternList exclude;
@@ -56,6 +64,7 @@ struct CommandContext {
     // extraction takes it as existing for the next member); each command
     // starts without one, so that one command never changes the next.
     std::string lastOutputFolder;
+    OpenOutputFile openOutput;
 
     // Command I: MS-DOS stamp and attribute word of the last member it
     // finished, for the memory extraction entry.

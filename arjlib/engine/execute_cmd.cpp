@@ -84,7 +84,7 @@ struct SourceGuard {
     std::unique_ptr<MemberSource> src;
     SourceGuard() : src(MakeMemberSource()) {
         static const int outputCleanup =
-            RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(); });
+            RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(Command()); });
         (void)outputCleanup;
     }
     ~SourceGuard() { src->Close(); }

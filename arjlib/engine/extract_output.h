@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/command_context.h"
 #include "engine/member_source.h"
 #include "engine/member_view.h"
 #include "engine/patterns.h"
@@ -41,8 +42,9 @@ bool IsTestLike();
 NotifyMember ToNotify(const MemberView& m, const std::string& destination);
 // One message-pump step; with the progress window its Cancel ends the command.
 void Pump();
-// Closes and deletes the partly written output file (fatal-error clean-up).
-void CloseAndDeleteOutput();
+// Closes and deletes the command's partly written output file (fatal-error
+// clean-up, a damaged member given up).
+void CloseAndDeleteOutput(CommandContext& cmd);
 // Extracts, tests or prints one selected member whose support was checked.
 void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry);
 
