@@ -1,22 +1,18 @@
 #pragma once
 // Command lines of the library: splitting into arguments (with the log-file
-// and settings switches that act while splitting), response files, switches
-// and their value forms, date limits, base directories and the default
-// archive extension.
+// and settings switches that act while splitting), response files, and the
+// switches with their value forms.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/date_switch.h"
 #include "engine/patterns.h"
 #include "frame/command_options.h"
 
 namespace kelt {
-
-// Receives text lines that the parser writes (invalid switches, bad dates).
-using TextSink = std::function<void(std::string_view)>;
 
 // Result of splitting the argument sources.
 struct SplitArguments {
@@ -50,25 +46,5 @@ bool IsSwitch(std::string_view arg, CommandOptions& options);
 bool IsLiteralFileArgument(std::string_view arg);
 // Applies one switch argument (its first character is the switch character).
 void ApplySwitch(std::string_view arg, SwitchContext& ctx);
-
-// -o / -ob value: parses the date text into a UTC file time. Messages about
-// fields go to `out`.
-uint64_t ParseDateSwitch(std::string_view text, const TextSink& out, const std::string& lineEnd);
-
-// regbdir: the directory made absolute against `currentDir` and validated;
-// null when invalid. The stored text is the given one made absolute (not
-// normalised).
-std::shared_ptr<const std::string> regbdir(std::string_view directory, std::string_view currentDir,
-                                           int pathCheckLevel);
-
-// The current directory in the engine's form ('\' separators, trailing '\').
-std::string CurrentDirectoryForEngine();
-
-// Makes a command-line path absolute against `currentDir` ('/' becomes '\').
-std::string AbsoluteArgumentPath(std::string_view path, std::string_view currentDir);
-
-// Default extension: appends ".ARJ" (".arj" with lowerExt) when the name has
-// no extension and no file of that exact name exists; then '/' becomes '\'.
-std::string DefaultArchiveName(std::string_view name, bool lowerExt);
 
 }  // namespace kelt

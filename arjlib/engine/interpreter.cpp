@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/command_context.h"
+#include "engine/argument_paths.h"
 #include "engine/command_line.h"
 #include "engine/extract.h"
 #include "engine/patterns.h"
