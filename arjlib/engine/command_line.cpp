@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <span>
 
 #include "frame/errors.h"
 #include "services/path_forms.h"
@@ -94,6 +95,233 @@ std::string StripPatternRoot(std::string_view pattern, int fullPathMode) {
     return s;
 }
 
+// The groups of switch letters. A letter's action reads what follows the
+// letter and tells the group of the next letter: Same for the group's
+// usual follower, End when the rest of the argument was its value.
+enum class Group { Main, J, HT, HZ, JY, H, Same, End };
+
+using SwitchAction = Group (*)(SwitchReader& r, SwitchContext& ctx);
+
+struct SwitchLetter {
+    char letter;  // lower case
+    SwitchAction apply;
+};
+
+struct SwitchGroup {
+    const char* prefix;  // as the invalid-switch line shows it
+    std::span<const SwitchLetter> letters;
+    Group after;         // the group after a letter that answers Same
+};
+
+// A letter that sets `field` from an optional sign: `onValue` when the sign
+// is absent or '+', `offValue` for '-'.
+template <int32_t CommandOptions::*field, int32_t onValue, int32_t offValue>
+Group SignFlag(SwitchReader& r, SwitchContext& ctx) {
+    ctx.options.*field = FromSign(r.sign(), onValue, offValue);
+    return Group::Same;
+}
+
+// A -jy letter: '+' sets, '-' clears, nothing toggles.
+template <int32_t CommandOptions::*field>
+Group YesToggle(SwitchReader& r, SwitchContext& ctx) {
+    int32_t& f = ctx.options.*field;
+    const char s = r.sign();
+    f = s == '+' ? 1 : (s == '-' ? 0 : !f);
+    return Group::Same;
+}
+
+template <Group group>
+Group Enter(SwitchReader&, SwitchContext&) { return group; }
+
+Group Update(SwitchReader& r, CommandOptions& o, int32_t mode) {
+    o.UpdateMode = mode;
+    o.UpdateCompare = 0;
+    ApplyDigitUpdate(o, r.digit(2));
+    return Group::Same;
+}
+
+int64_t Number(SwitchReader& r) {
+    bool digits = false;
+    char s = 0;
+    return r.number(digits, s);
+}
+
+using O = CommandOptions;
+
+constexpr SwitchLetter kMain[] = {
+    {'!', [](SwitchReader& r, SwitchContext& ctx) {
+         if (!r.atEnd() && static_cast<unsigned char>(r.peek()) > 0x20) {
+             ctx.options.ResponseChar = r.peek();
+             ++r.pos;
+         } else {
+             ctx.options.ResponseChar = 0;
+         }
+         return Group::Same;
+     }},
+    {'-', [](SwitchReader& r, SwitchContext& ctx) {
+         if (r.peek() == '-') {
+             ++r.pos;
+             ctx.options.SwitchChar = 0;
+         } else {
+             ctx.options.SwitchChar = -1;
+         }
+         return Group::Same;
+     }},
+    {'+', SignFlag<&O::UseSettings, 0, 1>},
+    {'a', SignFlag<&O::AnyAttribute, 1, 0>},
+    {'c', SignFlag<&O::TimeCheck, 0, 1>},
+    {'f', [](SwitchReader& r, SwitchContext& ctx) { return Update(r, ctx.options, UPDATE_FRESHEN); }},
+    {'h', Enter<Group::H>},
+    {'i', SignFlag<&O::ShowProgress, 0, 1>},
+    {'j', [](SwitchReader& r, SwitchContext&) { return r.sign() == '-' ? Group::Main : Group::J; }},
+    {'n', SignFlag<&O::UpdateMode, UPDATE_NEW_ONLY, UPDATE_CHANGED>},
+    {'o', [](SwitchReader& r, SwitchContext& ctx) {
+         DateLimit* limit = &ctx.options.AfterDate;
+         if (r.peek() == 'b' || r.peek() == 'B') {
+             ++r.pos;
+             limit = &ctx.options.BeforeDate;
+         }
+         limit->on = 1;
+         limit->time = ParseDateSwitch(r.rest(), ctx.out, ctx.lineEnd);
+         return Group::End;
+     }},
+    {'p', [](SwitchReader& r, SwitchContext& ctx) {
+         const int d = r.digit(1);
+         if (d != 0) ctx.options.FullPathMatch = 1;
+         if (d == 1) ctx.options.PathMatchMode = 2;
+         return Group::Same;
+     }},
+    {'r', SignFlag<&O::PathMatchMode, 1, 0>},
+    {'t', SignFlag<&O::TextMode, 1, 2>},
+    {'u', [](SwitchReader& r, SwitchContext& ctx) { return Update(r, ctx.options, UPDATE_CHANGED); }},
+    {'v', [](SwitchReader& r, SwitchContext& ctx) {
+         if (r.sign() != '-') ctx.options.MultiVolume = ctx.options.YesAppend = 1;
+         return Group::Same;
+     }},
+    {'x', [](SwitchReader& r, SwitchContext& ctx) {
+         if (!r.atEnd()) regepat(ctx.exclude, StripPatternRoot(r.rest(), ctx.options.FullPathMode));
+         return Group::End;
+     }},
+    {'y', [](SwitchReader& r, SwitchContext& ctx) {
+         CommandOptions& o = ctx.options;
+         o.YesNewName = o.YesNextVolume = o.YesAppend = o.YesCreateDir = o.YesOverwrite = FromSign(r.sign(), 1, 0);
+         return Group::Same;
+     }},
+};
+
+constexpr SwitchLetter kJ[] = {
+    {'a', [](SwitchReader& r, SwitchContext& ctx) {
+         ctx.options.ShowComment = r.digit(1) == 1 ? 0 : 1;
+         return Group::Same;
+     }},
+    {'d', [](SwitchReader& r, SwitchContext& ctx) {
+         bool digits = false;
+         char s = 0;
+         const int64_t v = r.number(digits, s);
+         if (!digits && s == '-') {
+             ctx.options.DiskSpaceCheck = 0;
+         } else {
+             ctx.options.DiskSpaceCheck = 1;
+             ctx.options.DiskSpaceReserve = digits ? std::max<int64_t>(v, 0) : 0;
+         }
+         return Group::Same;
+     }},
+    {'f', [](SwitchReader& r, SwitchContext& ctx) {
+         const int d = r.digit(1);
+         ctx.options.FullPathMode = d == 0 ? 0 : (d == 1 ? 2 : 1);
+         return Group::Same;
+     }},
+    {'j', [](SwitchReader& r, SwitchContext&) { return r.sign() == '+' ? Group::J : Group::Main; }},
+    {'l', SignFlag<&O::NameOnlyText, 1, 0>},
+    {'r', SignFlag<&O::Recover, 1, 0>},
+    {'y', Enter<Group::JY>},
+};
+
+constexpr SwitchLetter kJY[] = {
+    {'a', YesToggle<&O::YesAppend>},     {'c', YesToggle<&O::YesCreateDir>},
+    {'k', YesToggle<&O::DiskSpaceCheck>}, {'n', YesToggle<&O::YesNewName>},
+    {'o', YesToggle<&O::YesOverwrite>},  {'v', YesToggle<&O::YesNextVolume>},
+};
+
+constexpr SwitchLetter kHT[] = {
+    {'b', SignFlag<&O::NoMessagePump, 1, 0>},
+    {'c', SignFlag<&O::ReturnErrorCount, 1, 0>},
+    {'e', SignFlag<&O::ErrorStop, 1, 0>},
+    {'f', SignFlag<&O::ClampTime, 1, 0>},
+    {'m', SignFlag<&O::Beep, 1, 0>},
+    {'p', [](SwitchReader& r, SwitchContext& ctx) {
+         const int64_t v = Number(r);
+         ctx.options.PathCheckLevel = (v < 0 || v > 15) ? 1 : static_cast<int32_t>(v);
+         return Group::Same;
+     }},
+    {'s', [](SwitchReader& r, SwitchContext& ctx) {
+         const int64_t v = Number(r);
+         const int32_t p = v == -15 ? -15 : static_cast<int32_t>(std::clamp<int64_t>(v, -2, 2));
+         ctx.options.Priority.priority = p;
+         ctx.options.Priority.pause = p == -15 ? 24 : p == -2 ? 16 : p == -1 ? 12 : p == 0 ? 8 : 4;
+         return Group::Same;
+     }},
+    {'z', SignFlag<&O::LowerExt, 1, 0>},
+};
+
+constexpr SwitchLetter kHZ[] = {
+    {'s', [](SwitchReader& r, SwitchContext& ctx) {
+         const int64_t v = Number(r);
+         ctx.options.MaxSpaces = v < 0 ? 8 : static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+         return Group::Same;
+     }},
+    {'z', [](SwitchReader& r, SwitchContext& ctx) {
+         const char s = r.peek();
+         if (r.atEnd() || s == '+') {
+             ctx.options.ExecCheck = 1;
+         } else if (s == '-') {
+             ctx.options.ExecCheck = 0;
+         } else {
+             std::string_view list = r.rest();
+             if (!list.empty() && list[0] == '.') list.remove_prefix(1);
+             ctx.options.ExecCheck = 2;
+             ctx.execExtensions.insert(ctx.execExtensions.begin(), std::string(list));
+         }
+         return Group::End;
+     }},
+};
+
+constexpr SwitchLetter kH[] = {
+    {'a', SignFlag<&O::YesReadOnly, 1, 0>},
+    {'b', [](SwitchReader&, SwitchContext&) { return Group::Same; }},  // literal file arguments
+    {'c', [](SwitchReader&, SwitchContext&) { return Group::Same; }},
+    {'e', SignFlag<&O::KeepDots, 1, 0>},
+    {'j', SignFlag<&O::JunkDirs, 1, 0>},
+    {'k', SignFlag<&O::WriteIndex, 0, 1>},
+    {'m', SignFlag<&O::MessageBoxes, 0, 1>},
+    {'n', [](SwitchReader& r, SwitchContext& ctx) {
+         CommandOptions& o = ctx.options;
+         const int d = r.digit(2);
+         if (d == 0) o.TotalBar = o.EasyDialog = 0;
+         else if (d == -1) o.TotalBar = 1;
+         else o.TotalBar = o.EasyDialog = 1;
+         return Group::Same;
+     }},
+    {'o', SignFlag<&O::OwnerChoice, OWNER_REGISTERED_WINDOW, OWNER_CALL_WINDOW>},
+    {'p', SignFlag<&O::BarMode, 1, -1>},
+    {'q', SignFlag<&O::Foreground, 1, 0>},
+    {'t', Enter<Group::HT>},
+    {'y', [](SwitchReader&, SwitchContext&) { return Group::End; }},  // log file, taken while splitting
+    {'z', Enter<Group::HZ>},
+};
+
+// In the order of Group.
+constexpr SwitchGroup kGroups[] = {
+    {"", kMain, Group::Main}, {"j", kJ, Group::J},    {"ht", kHT, Group::HT},
+    {"hz", kHZ, Group::HZ},   {"jy", kJY, Group::JY}, {"h", kH, Group::Main},
+};
+
+const SwitchLetter* FindLetter(const SwitchGroup& g, char c) {
+    for (const SwitchLetter& l : g.letters)
+        if (l.letter == c) return &l;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitText(std::string_view text) {
@@ -169,205 +397,20 @@ bool IsSwitch(std::string_view arg, CommandOptions& options) {
 }
 
 void ApplySwitch(std::string_view arg, SwitchContext& ctx) {
-    CommandOptions& o = ctx.options;
     SwitchReader r{arg};
-    enum Group { Main, J, HT, HZ, JY, H } group = Main;
-    static const char* const kPrefix[] = {"", "j", "ht", "hz", "jy", "h"};
-    static const char* const kValid[] = {"!-+acfhijnoprtuvxy", "adfjlry", "bcefmpsz", "sz", "acknov",
-                                         "abcejkmnopqtyz"};
+    Group group = Group::Main;
     while (!r.atEnd()) {
-        char raw = arg[r.pos];
-        char c = Lower(raw);
-        if (std::string_view(kValid[group]).find(c) == std::string_view::npos || c == '\0') {
-            InvalidSwitch(ctx, kPrefix[group], raw);
+        const SwitchGroup& g = kGroups[static_cast<size_t>(group)];
+        const char raw = arg[r.pos];
+        const SwitchLetter* letter = FindLetter(g, Lower(raw));
+        if (!letter) {
+            InvalidSwitch(ctx, g.prefix, raw);
             return;
         }
         ++r.pos;
-        switch (group) {
-        case Main:
-            switch (c) {
-            case '!':
-                if (!r.atEnd() && static_cast<unsigned char>(r.peek()) > 0x20) {
-                    o.ResponseChar = r.peek();
-                    ++r.pos;
-                } else {
-                    o.ResponseChar = 0;
-                }
-                break;
-            case '-':
-                if (r.peek() == '-') {
-                    ++r.pos;
-                    o.SwitchChar = 0;
-                } else {
-                    o.SwitchChar = -1;
-                }
-                break;
-            case '+': o.UseSettings = FromSign(r.sign(), 0, 1); break;
-            case 'a': o.AnyAttribute = FromSign(r.sign(), 1, 0); break;
-            case 'c': o.TimeCheck = FromSign(r.sign(), 0, 1); break;
-            case 'f':
-                o.UpdateMode = UPDATE_FRESHEN;
-                o.UpdateCompare = 0;
-                ApplyDigitUpdate(o, r.digit(2));
-                break;
-            case 'u':
-                o.UpdateMode = UPDATE_CHANGED;
-                o.UpdateCompare = 0;
-                ApplyDigitUpdate(o, r.digit(2));
-                break;
-            case 'h': group = H; break;
-            case 'i': o.ShowProgress = FromSign(r.sign(), 0, 1); break;
-            case 'j': group = (r.sign() == '-') ? Main : J; break;
-            case 'n': o.UpdateMode = FromSign(r.sign(), UPDATE_NEW_ONLY, UPDATE_CHANGED); break;
-            case 'o': {
-                DateLimit* limit = &o.AfterDate;
-                if (r.peek() == 'b' || r.peek() == 'B') {
-                    ++r.pos;
-                    limit = &o.BeforeDate;
-                }
-                limit->on = 1;
-                limit->time = ParseDateSwitch(r.rest(), ctx.out, ctx.lineEnd);
-                return;
-            }
-            case 'p': {
-                int d = r.digit(1);
-                if (d != 0) o.FullPathMatch = 1;
-                if (d == 1) o.PathMatchMode = 2;
-                break;
-            }
-            case 'r': o.PathMatchMode = FromSign(r.sign(), 1, 0); break;
-            case 't': o.TextMode = FromSign(r.sign(), 1, 2); break;
-            case 'v':
-                if (r.sign() != '-') {
-                    o.MultiVolume = 1;
-                    o.YesAppend = 1;
-                }
-                break;
-            case 'x':
-                if (!r.atEnd()) regepat(ctx.exclude, StripPatternRoot(r.rest(), o.FullPathMode));
-                return;
-            case 'y': {
-                int32_t v = FromSign(r.sign(), 1, 0);
-                o.YesNewName = o.YesNextVolume = o.YesAppend = o.YesCreateDir = o.YesOverwrite = v;
-                break;
-            }
-            }
-            break;
-        case J:
-            switch (c) {
-            case 'a': o.ShowComment = r.digit(1) == 1 ? 0 : 1; break;
-            case 'd': {
-                bool digits = false;
-                char s = 0;
-                int64_t v = r.number(digits, s);
-                if (!digits && s == '-') {
-                    o.DiskSpaceCheck = 0;
-                } else {
-                    o.DiskSpaceCheck = 1;
-                    o.DiskSpaceReserve = digits ? std::max<int64_t>(v, 0) : 0;
-                }
-                break;
-            }
-            case 'f': {
-                int d = r.digit(1);
-                o.FullPathMode = d == 0 ? 0 : (d == 1 ? 2 : 1);
-                break;
-            }
-            case 'j': group = (r.sign() == '+') ? J : Main; break;
-            case 'l': o.NameOnlyText = FromSign(r.sign(), 1, 0); break;
-            case 'r': o.Recover = FromSign(r.sign(), 1, 0); break;
-            case 'y': group = JY; break;
-            }
-            break;
-        case JY: {
-            int32_t* field = nullptr;
-            switch (c) {
-            case 'a': field = &o.YesAppend; break;
-            case 'c': field = &o.YesCreateDir; break;
-            case 'k': field = &o.DiskSpaceCheck; break;
-            case 'n': field = &o.YesNewName; break;
-            case 'o': field = &o.YesOverwrite; break;
-            case 'v': field = &o.YesNextVolume; break;
-            }
-            char s = r.sign();
-            *field = s == '+' ? 1 : (s == '-' ? 0 : !*field);
-            break;
-        }
-        case HT:
-            switch (c) {
-            case 'b': o.NoMessagePump = FromSign(r.sign(), 1, 0); break;
-            case 'c': o.ReturnErrorCount = FromSign(r.sign(), 1, 0); break;
-            case 'e': o.ErrorStop = FromSign(r.sign(), 1, 0); break;
-            case 'f': o.ClampTime = FromSign(r.sign(), 1, 0); break;
-            case 'm': o.Beep = FromSign(r.sign(), 1, 0); break;
-            case 'z': o.LowerExt = FromSign(r.sign(), 1, 0); break;
-            case 'p': {
-                bool digits = false;
-                char s = 0;
-                int64_t v = r.number(digits, s);
-                o.PathCheckLevel = (v < 0 || v > 15) ? 1 : static_cast<int32_t>(v);
-                break;
-            }
-            case 's': {
-                bool digits = false;
-                char s = 0;
-                int64_t v = r.number(digits, s);
-                int32_t p = v == -15 ? -15 : static_cast<int32_t>(std::clamp<int64_t>(v, -2, 2));
-                o.Priority.priority = p;
-                o.Priority.pause = p == -15 ? 24 : p == -2 ? 16 : p == -1 ? 12 : p == 0 ? 8 : 4;
-                break;
-            }
-            }
-            break;
-        case HZ:
-            if (c == 's') {
-                bool digits = false;
-                char s = 0;
-                int64_t v = r.number(digits, s);
-                o.MaxSpaces = v < 0 ? 8 : static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
-            } else {  // 'z'
-                char s = r.peek();
-                if (r.atEnd() || s == '+') {
-                    o.ExecCheck = 1;
-                } else if (s == '-') {
-                    o.ExecCheck = 0;
-                } else {
-                    std::string_view list = r.rest();
-                    if (!list.empty() && list[0] == '.') list.remove_prefix(1);
-                    o.ExecCheck = 2;
-                    ctx.execExtensions.insert(ctx.execExtensions.begin(), std::string(list));
-                }
-                return;
-            }
-            break;
-        case H:
-            group = Main;
-            switch (c) {
-            case 'a': o.YesReadOnly = FromSign(r.sign(), 1, 0); break;
-            case 'b':
-            case 'c': break;
-            case 'e': o.KeepDots = FromSign(r.sign(), 1, 0); break;
-            case 'j': o.JunkDirs = FromSign(r.sign(), 1, 0); break;
-            case 'k': o.WriteIndex = FromSign(r.sign(), 0, 1); break;
-            case 'm': o.MessageBoxes = FromSign(r.sign(), 0, 1); break;
-            case 'n': {
-                int d = r.digit(2);
-                if (d == 0) o.TotalBar = o.EasyDialog = 0;
-                else if (d == -1) o.TotalBar = 1;
-                else o.TotalBar = o.EasyDialog = 1;
-                break;
-            }
-            case 'o':
-                o.OwnerChoice = FromSign(r.sign(), OWNER_REGISTERED_WINDOW, OWNER_CALL_WINDOW);
-                break;
-            case 'p': o.BarMode = FromSign(r.sign(), 1, -1); break;
-            case 'q': o.Foreground = FromSign(r.sign(), 1, 0); break;
-            case 't': group = HT; break;
-            case 'y': return;  // log file, taken while splitting
-            case 'z': group = HZ; break;
-            }
-            break;
-        }
+        const Group next = letter->apply(r, ctx);
+        if (next == Group::End) return;
+        group = next == Group::Same ? g.after : next;
     }
 }
 

@@ -1,6 +1,7 @@
 // Command lines: splitting, switches and their value forms, dates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/command_line.h"
@@ -108,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"-!@"}, [](auto& o) { return o.ResponseChar == '@'; }, ""},
         SwitchCase{{"-!"}, [](auto& o) { return o.ResponseChar == 0; }, ""},
         SwitchCase{{"-ha"}, [](auto& o) { return o.YesReadOnly == 1; }, ""}));
+
+// The letters each switch group accepts: any other one gives the
+// invalid-switch line and ends the argument.
+TEST(Switches, LettersAcceptedPerGroup) {
+    const std::pair<const char*, const char*> groups[] = {
+        {"-", "!+-acfhijnoprtuvxy"}, {"-j+", "adfjlry"}, {"-jy", "acknov"},
+        {"-h", "abcejkmnopqtyz"},    {"-ht", "bcefmpsz"}, {"-hz", "sz"},
+    };
+    for (const auto& [prefix, expected] : groups) {
+        std::string accepted;
+        for (char c = 0x21; c < 0x7F; ++c) {
+            if (c >= 'A' && c <= 'Z') continue;
+            SwitchRun run;
+            run.apply({(std::string(prefix) + c).c_str()});
+            if (run.text.empty()) accepted += c;
+        }
+        std::string sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(accepted, sorted) << prefix;
+    }
+}
 
 TEST(Switches, SwitchCharRules) {
     CommandOptions o;
