@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "frame/command_options.h"
-#include "qor/platform/fs.h"
+#include "services/directories.h"
+#include "services/file_layer.h"
 #include "services/path_forms.h"
 
 namespace kelt {
 
 std::string CurrentDirectoryForEngine() {
-    std::string cwd = qor::platform::GetCurrentDirectory().value_or(std::string());
-    std::replace(cwd.begin(), cwd.end(), '/', '\\');
+    std::string cwd = CurrentDirectory();
     if (cwd.empty() || cwd.back() != '\\') cwd.push_back('\\');
     return cwd;
 }
@@ -71,7 +71,7 @@ std::shared_ptr<const std::string> regbdir(std::string_view directory, std::stri
 std::string DefaultArchiveName(std::string_view name, bool lowerExt) {
     std::string n(name);
     size_t last = n.find_last_of("\\/.");
-    if ((last == std::string::npos || n[last] != '.') && !qor::platform::FileExists(n))
+    if ((last == std::string::npos || n[last] != '.') && !FileExists(n))
         n += lowerExt ? ".arj" : ".ARJ";
     std::replace(n.begin(), n.end(), '/', '\\');
     return n;

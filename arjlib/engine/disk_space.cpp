@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "qor/platform/fs.h"
+#include "services/directories.h"
 
 namespace kelt {
 
@@ -11,7 +11,7 @@ uint64_t DiskSpaceNeed(const CommandOptions& options, uint64_t size) {
 }
 
 std::optional<uint64_t> FreeSpaceIn(const std::string& directory) {
-    return qor::platform::GetDiskFreeSpace(directory.empty() ? std::string(".") : directory);
+    return AvailableDiskSpace(directory.empty() ? std::string(".") : directory);
 }
 
 }  // namespace kelt

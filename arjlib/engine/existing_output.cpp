@@ -38,7 +38,7 @@ bool KeptBackByUpdate(ExtractionContext& x, uint64_t diskTime) {
 // question allows; its attributes are cleared first.
 bool ReadOnlyAllowed(ExtractionContext& x) {
     CommandOptions& o = x.options;
-    uint32_t attrs = qor::platform::GetFileAttributes(x.output);
+    uint32_t attrs = FileGetAttributes(x.output);
     if (attrs == qor::platform::INVALID_FILE_ATTRIBUTES) {
         if (o.ErrorStop) Fatal(ERROR_FILE_OPEN, "extractsub", x.output.c_str());
         SkipMember(x, Msg::CantWrite);
@@ -81,10 +81,11 @@ bool ExistingFile(ExtractionContext& x) {
         const bool plainName = !x.output.empty() && !IsSeparator(x.output.back());
         const std::string& lastFolder = cmd.lastOutputFolder;
         x.folderAssumed = plainName && !lastFolder.empty() && DirOf(x.output) == lastFolder;
-        auto st = x.folderAssumed ? qor::platform::StatFileQuick(x.output) : qor::platform::StatFile(x.output);
+        uint32_t error = 0;
+        auto st = FileLookUp(x.output, x.folderAssumed, &error);
         x.existed = st.has_value();
         x.folderSeen.clear();
-        if ((x.existed || x.folderAssumed || qor::platform::GetLastError() == 2) && plainName)
+        if ((x.existed || x.folderAssumed || error == 2) && plainName)
             x.folderSeen = DirOf(x.output);
         if (!x.existed) {
             if (o.UpdateMode == UPDATE_FRESHEN || continued) {

@@ -1,7 +1,6 @@
 #include "engine/header_index.h"
 
 #include "frame/fatal.h"
-#include "qor/platform/fs.h"
 #include "services/file_layer.h"
 
 namespace kelt {
@@ -43,14 +42,14 @@ void FileIndexWriter::Abandon() {
     if (!file_) return;
     FileClose(file_);
     file_ = nullptr;
-    qor::platform::DeleteFile(path_);
+    FileDelete(path_);
 }
 
 void FileIndexWriter::Close() {
     if (!file_) return;
     bool ok = FileClose(file_) == 0;
     file_ = nullptr;
-    if (!ok) qor::platform::DeleteFile(path_);
+    if (!ok) FileDelete(path_);
 }
 
 }  // namespace kelt

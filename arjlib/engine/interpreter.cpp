@@ -18,7 +18,6 @@
 #include "frame/output_text.h"
 #include "frame/state.h"
 #include "qor/platform/codepage.h"
-#include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 #include "services/directories.h"
 #include "services/file_layer.h"
@@ -246,7 +245,7 @@ int RunArchives() {
     std::vector<std::string> matches;
     if (wildcard) {
         matches = ArchiveWildcardMatches(archive);
-    } else if (qor::platform::FileExists(archive)) {
+    } else if (FileExists(archive)) {
         matches.push_back(archive);
     }
     if (matches.empty()) {
@@ -332,13 +331,7 @@ std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName) 
     size_t k = archiveName.find_last_of("\\/:");
     std::string dir = k == std::string::npos ? std::string() : archiveName.substr(0, k + 1);
     std::string pattern = k == std::string::npos ? archiveName : archiveName.substr(k + 1);
-    auto list = qor::platform::ListDirectory(dir.empty() ? std::string(".") : dir);
-    if (!list) return out;
-    for (const auto& e : *list) {
-        if (e.attributes & qor::platform::FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (MatchFileName(e.name, pattern)) out.push_back(dir + e.name);
-    }
-    std::sort(out.begin(), out.end());
+    for (const std::string& name : FilesMatching(dir, pattern)) out.push_back(dir + name);
     return out;
 }
 

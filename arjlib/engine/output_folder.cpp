@@ -6,37 +6,17 @@
 #include "frame/fatal.h"
 #include "frame/shown_path.h"
 #include "frame/state.h"
-#include "qor/platform/fs.h"
+#include "services/directories.h"
 #include "services/path_forms.h"
 #include "services/text_format.h"
 
 namespace kelt::pipeline {
 namespace {
 
+// A root (a drive or a share) is never missing: it cannot be created.
 bool DirectoryMissing(const std::string& dir) {
-    if (dir.empty()) return false;
-    std::string d = dir;
-    while (d.size() > 1 && IsSeparator(d.back())) d.pop_back();
-    if (d.empty() || (d.size() == 2 && d[1] == ':')) return false;
-    return !qor::platform::DirectoryExists(d);
-}
-
-// Creates every missing level of `dir`; returns the levels created, or -1.
-int CreateLevels(const std::string& dir) {
-    std::string d = dir;
-    while (d.size() > 1 && IsSeparator(d.back())) d.pop_back();
-    size_t root = RootLength(d);
-    int created = 0;
-    for (size_t i = root; i <= d.size(); ++i) {
-        if (i == d.size() || IsSeparator(d[i])) {
-            std::string level = d.substr(0, i);
-            if (level.empty() || level.size() <= root) continue;
-            if (qor::platform::DirectoryExists(level)) continue;
-            if (!qor::platform::CreateDirectory(level)) return -1;
-            ++created;
-        }
-    }
-    return created;
+    if (dir.empty() || RootKind(dir) != 0) return false;
+    return !FindDirectory(dir);
 }
 
 }  // namespace
@@ -61,9 +41,9 @@ bool Directories(ExtractionContext& x) {
                 return false;
             }
         }
-        int created = CreateLevels(dir);
-        if (created < 0) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", dir.c_str());
-        if (created > 0) Say(FormatText("mkdir  %s%s", ShownPath(dir).c_str(), LE()));
+        bool created = false;
+        if (!CreateDirectoryPath(dir, &created)) Fatal(ERROR_MAKEDIRECTORY, "CheckDirectory", dir.c_str());
+        if (created) Say(FormatText("mkdir  %s%s", ShownPath(dir).c_str(), LE()));
         return true;
     }
 }

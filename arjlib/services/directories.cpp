@@ -166,12 +166,16 @@ std::string LongestExistingDirectory(std::string_view path) {
         longest = prefix;
         any = true;
     }
-    if (!any) return NormalisePath(fs::GetCurrentDirectory().value_or(""));
+    if (!any) return CurrentDirectory();
     return longest;
 }
 
+std::optional<uint64_t> AvailableDiskSpace(std::string_view path) {
+    return fs::GetDiskFreeSpace(NormalisePath(path));
+}
+
 uint64_t FreeDiskSpace(std::string_view path) {
-    auto free = fs::GetDiskFreeSpace(NormalisePath(path));
+    auto free = AvailableDiskSpace(path);
     if (!free) {
         StoreSystemError();
         return ~uint64_t{0};
@@ -322,9 +326,23 @@ void MyFindClose(DirectorySearch& s) {
     s.open = false;
 }
 
+std::string CurrentDirectory() { return NormalisePath(fs::GetCurrentDirectory().value_or("")); }
+
+std::vector<std::string> FilesMatching(std::string_view folder, std::string_view pattern) {
+    std::vector<std::string> names;
+    auto list = fs::ListDirectory(folder.empty() ? std::string_view(".") : folder);
+    if (!list) return names;
+    for (const fs::FindData& e : *list) {
+        if (e.attributes & fs::FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (MatchFileName(e.name, pattern)) names.push_back(e.name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string FindTempFolder() {
     std::string temp = NormalisePath(fs::GetTempPath());
-    if (temp.empty()) temp = NormalisePath(fs::GetCurrentDirectory().value_or(""));
+    if (temp.empty()) temp = CurrentDirectory();
     if (temp.empty() || !IsSeparator(temp.back())) temp += '\\';
     return temp.substr(0, kPathMax);
 }

@@ -5,6 +5,7 @@
 // library's wildcard rules, and the temporary folder of a call.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ std::string LongestExistingDirectory(std::string_view path);
 // Bytes available to the caller / in all on the disk holding `path`; all
 // bits set on failure.
 uint64_t FreeDiskSpace(std::string_view path);
+// The bytes available, or nothing when the system cannot tell (nothing is
+// stored as the last error: the caller goes on without the check).
+std::optional<uint64_t> AvailableDiskSpace(std::string_view path);
 uint64_t TotalDiskSpace(std::string_view path);
 
 // The checks of a full path name.
@@ -87,6 +91,14 @@ int MyFindFirst(DirectorySearch& search, std::string_view pattern, uint32_t filt
 // The next match: 0, or -1 when none is left.
 int MyFindNext(DirectorySearch& search);
 void MyFindClose(DirectorySearch& search);
+
+// The current directory of the process ('\' separators); "" when unknown.
+std::string CurrentDirectory();
+
+// The names of the files (not folders) in `folder` ("" for the current one)
+// that match `pattern` under MatchFileName, sorted; none when the folder
+// cannot be read.
+std::vector<std::string> FilesMatching(std::string_view folder, std::string_view pattern);
 
 // The temporary folder of a call, with a trailing '\'.
 std::string FindTempFolder();

@@ -546,4 +546,14 @@ bool FileSetAttributes(std::string_view path, uint32_t attributes) { return fs::
 
 bool FileDelete(std::string_view path) { return fs::DeleteFile(path); }
 
+std::optional<fs::FindData> FileLookUp(std::string_view path, bool quick, uint32_t* error) {
+    auto entry = quick ? fs::StatFileQuick(path) : fs::StatFile(path);
+    if (error) *error = entry ? 0 : fs::GetLastError();
+    return entry;
+}
+
+uint32_t FileGetAttributes(std::string_view path) { return fs::GetFileAttributes(path); }
+
+bool FileExists(std::string_view path) { return fs::FileExists(path); }
+
 }  // namespace kelt

@@ -13,7 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
 #include "qor/platform/dostime.h"
+#include "qor/platform/fs.h"
 
 namespace kelt {
 
@@ -101,6 +104,17 @@ bool FileSetTimes(FileContext* file, qor::platform::FileTime creation, qor::plat
 // false on failure, with the system's error left as the last error.
 bool FileSetAttributes(std::string_view path, uint32_t attributes);
 bool FileDelete(std::string_view path);
+
+// What is at `path` (attributes, size, times) before an output file is
+// written; nothing when there is no entry, with the system's error in
+// `*error`: 2 when the entry is missing, 3 when a folder above it is, and
+// with `quick` (no look above the entry) 2 either way. A missing entry is an
+// answer here, not a failure: nothing is stored as the last error.
+std::optional<qor::platform::FindData> FileLookUp(std::string_view path, bool quick, uint32_t* error = nullptr);
+// The attribute word of `path`; INVALID_FILE_ATTRIBUTES when it cannot be read.
+uint32_t FileGetAttributes(std::string_view path);
+// A file, not a folder, is at `path`.
+bool FileExists(std::string_view path);
 
 // Flushes and closes; the context is freed even when a step fails.
 // 0, or -1 on error.

@@ -338,6 +338,9 @@ TEST(ExtractFolders, FoldersGoneOrReplacedBetweenRunsAreCheckedAgain) {
     WriteBytes(dest / "d", Bytes("in the way"));
     CommandRun blocked = RunCommand(line);
     EXPECT_EQ(blocked.rc, ERROR_MAKEDIRECTORY) << blocked.text;
+    // The error line names the system's error of the level that failed
+    // (183, already exists).
+    EXPECT_NE(blocked.text.find("(on CheckDirectory : 183)"), std::string::npos) << blocked.text;
     EXPECT_EQ(Slurp(dest / "d"), "in the way");
 }
 

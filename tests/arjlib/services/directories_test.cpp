@@ -29,6 +29,18 @@ TEST_F(Directories, CreatingEveryLevelReportsWhatWasMade) {
     EXPECT_FALSE(FindDirectory(Path("a\\file")));
 }
 
+// Archive names of a wildcard: files only, sorted, under the library's
+// wildcard rules.
+TEST_F(Directories, FilesMatchingSkipsFoldersAndSorts) {
+    WriteFile("b.arj", "x");
+    WriteFile("a.ARJ", "x");
+    WriteFile("a.arj", "x");
+    WriteFile("c.txt", "x");
+    std::filesystem::create_directories(NativePath("d.arj"));
+    EXPECT_EQ(FilesMatching(Path(""), "*.arj"), (std::vector<std::string>{"a.arj", "b.arj"}));
+    EXPECT_EQ(FilesMatching(Path("none"), "*.arj"), std::vector<std::string>{});
+}
+
 TEST_F(Directories, LongestExistingDirectory) {
     std::filesystem::create_directories(NativePath("x/y"));
     EXPECT_EQ(LongestExistingDirectory(Path("x\\y\\z\\w")), Path("x\\y"));

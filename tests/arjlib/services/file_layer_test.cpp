@@ -35,6 +35,30 @@ protected:
     }
 };
 
+class FileLookUps : public testing::ServicesTest {};
+
+// A missing entry is told apart from a missing folder above it, except by
+// the quick look-up; neither is stored as the last error.
+TEST_F(FileLookUps, MissingEntryOrMissingFolder) {
+    WriteFile("here", "abc");
+    State().LastSystemError = 7;
+    struct Case { const char* path; bool quick; bool found; uint32_t error; };
+    const Case cases[] = {
+        {"here", false, true, 0}, {"here", true, true, 0},
+        {"gone", false, false, 2}, {"no\\gone", false, false, 3}, {"no\\gone", true, false, 2},
+    };
+    for (const Case& c : cases) {
+        uint32_t error = 99;
+        auto entry = FileLookUp(Path(c.path), c.quick, &error);
+        EXPECT_EQ(entry.has_value(), c.found) << c.path;
+        EXPECT_EQ(error, c.error) << c.path << c.quick;
+        if (entry) {
+            EXPECT_EQ(entry->size, 3u);
+        }
+    }
+    EXPECT_EQ(State().LastSystemError, 7u);
+}
+
 TEST(FileMode, LettersGiveAccessSharingAndDisposition) {
     struct Case { const char* mode; uint32_t access; uint32_t disposition; bool sequential; };
     const Case cases[] = {
