@@ -13,15 +13,6 @@ namespace {
 
 using namespace qor::platform;
 
-int Box(const std::string& text, const std::string& caption, unsigned flags) {
-    MessageBoxRequest r;
-    r.owner = State().DialogParent;
-    r.text = text;
-    r.caption = caption;
-    r.flags = flags | MB_TASKMODAL;
-    return Ui().messageBox(r);
-}
-
 // The dialogs of the services, their remembered "all" answers and cancel
 // flag turned into one answer.
 Questions Defaults() {
@@ -70,7 +61,7 @@ Questions Defaults() {
         if (Answers().cancel) return Answer::Cancel;
         return Answers().executableSkipAll ? Answer::NoAll : Answer::No;
     };
-    q.messageBox = Box;
+    q.messageBox = ShowMessageBox;
     q.newName = [](const std::string& outputPath) { return AskNewFileName(outputPath); };
     return q;
 }

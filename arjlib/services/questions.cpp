@@ -230,14 +230,20 @@ bool ConfirmOutputDirectory(const std::string& directory) {
     return true;
 }
 
-std::optional<std::string> AskNewFileName(const std::string& outputPath) {
-    if (Options().YesNewName) return std::nullopt;
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     ui::MessageBoxRequest box;
     box.owner = DialogOwner();
-    box.text = MessageText(Msg::EnterNewName);
-    box.caption = MessageText(Msg::ChangeNameCaption);
-    box.flags = ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_TASKMODAL;
-    if (ui::Ui().messageBox(box) != ui::IDYES) return std::nullopt;
+    box.text = text;
+    box.caption = caption;
+    box.flags = flags | ui::MB_TASKMODAL;
+    return ui::Ui().messageBox(box);
+}
+
+std::optional<std::string> AskNewFileName(const std::string& outputPath) {
+    if (Options().YesNewName) return std::nullopt;
+    if (ShowMessageBox(MessageText(Msg::EnterNewName), MessageText(Msg::ChangeNameCaption),
+                       ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return std::nullopt;
     ui::FileChooserRequest chooser;
     chooser.owner = DialogOwner();
     chooser.filter = "*.*|*.*";

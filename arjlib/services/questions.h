@@ -102,6 +102,10 @@ int AskNextVolume(std::string& volumePath, int volumeNumber, bool archiveContinu
 // "Cancel extracting multivolume File" into the output text.
 void WriteMultiVolumeCancel();
 
+// A task-modal message box owned by the call's dialog parent; returns the
+// button pressed (IDYES, IDNO, IDOK, IDCANCEL).
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
 // Shows the archive comment when ShowComment is on (line feeds become
 // CR LF; at most 2149 bytes).
 void ShowArchiveComment(const std::string& comment);
