@@ -178,7 +178,7 @@ int execute_cmd(const std::string& archivePath) {
         } else {
             entry->used = true;
             if (SupportCheck(src, m)) {
-                ExtractMember(src, m, entry);
+                ExtractMember(src, m, entry, o, cmd);
                 cmd.processedCount++;
             }
         }

@@ -45,7 +45,9 @@ void Pump();
 // Closes and deletes the command's partly written output file (fatal-error
 // clean-up, a damaged member given up).
 void CloseAndDeleteOutput(CommandContext& cmd);
-// Extracts, tests or prints one selected member whose support was checked.
-void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry);
+// Extracts, tests or prints one selected member whose support was checked,
+// as `options` ask, keeping what lasts over members in `command`.
+void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry,
+                   CommandOptions& options, CommandContext& command);
 
 }  // namespace kelt::pipeline

@@ -5,7 +5,6 @@
 #include "engine/command_context.h"
 #include "engine/extract_output.h"
 #include "engine/extraction_steps.h"
-#include "frame/call_frame.h"
 #include "frame/notify.h"
 
 namespace kelt::pipeline {
@@ -41,11 +40,11 @@ void Run(ExtractionContext& x) {
 
 }  // namespace
 
-void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry) {
-    CommandContext& cmd = Command();
-    cmd.pieceMember.clear();
-    cmd.pieceOutput.clear();
-    ExtractionContext x(source, member, entry, Options(), cmd);
+void ExtractMember(MemberSource& source, const MemberView& member, const PatternEntry* entry,
+                   CommandOptions& options, CommandContext& command) {
+    command.pieceMember.clear();
+    command.pieceOutput.clear();
+    ExtractionContext x(source, member, entry, options, command);
     Run(x);
 }
 
