@@ -63,20 +63,15 @@ uint64_t ParseDateSwitch(std::string_view text, const TextSink& out, const std::
     int year = values[0];
     if (fourDigitYear) year += century * 100;
     else year += year < 80 ? 2000 : 1900;
-    if (year >= 2400) return [&] {
-        SystemTime s{2399, 12, 0, 31, 23, 59, 59, 0};
+    // Years out of range stand for the last or the first moment there is.
+    auto utcOfLocal = [](const SystemTime& local) {
         FileTime lt = 0, ut = 0;
-        SystemTimeToFileTime(s, lt);
+        SystemTimeToFileTime(local, lt);
         LocalFileTimeToFileTime(lt, ut);
         return ut;
-    }();
-    if (year <= 1600) {
-        SystemTime s{1601, 1, 0, 1, 0, 0, 0, 0};
-        FileTime lt = 0, ut = 0;
-        SystemTimeToFileTime(s, lt);
-        LocalFileTimeToFileTime(lt, ut);
-        return ut;
-    }
+    };
+    if (year >= 2400) return utcOfLocal(SystemTime{2399, 12, 0, 31, 23, 59, 59, 0});
+    if (year <= 1600) return utcOfLocal(SystemTime{1601, 1, 0, 1, 0, 0, 0, 0});
     int month = values[1], day = values[2], hour = values[3], minute = values[4], second = values[5];
     if (parsed > 1 && (month < 1 || month > 12)) {
         month = month < 1 ? 1 : 12;
@@ -89,18 +84,14 @@ uint64_t ParseDateSwitch(std::string_view text, const TextSink& out, const std::
             report(2);
         }
     }
-    if (hour > 23) {
-        hour = 23;
-        report(3);
-    }
-    if (minute > 59) {
-        minute = 59;
-        report(4);
-    }
-    if (second > 59) {
-        second = 59;
-        report(5);
-    }
+    auto atMost = [&](int& value, int max, int field) {
+        if (value <= max) return;
+        value = max;
+        report(field);
+    };
+    atMost(hour, 23, 3);
+    atMost(minute, 59, 4);
+    atMost(second, 59, 5);
     st.year = year;
     st.month = month;
     st.day = day;

@@ -185,6 +185,14 @@ TEST(DateSwitch, FieldsCenturiesAndClamping) {
     text.clear();
     EXPECT_EQ(ParseDateSwitch("98061", sink, "\r\n"), Local(1998, 6, 1, 0, 0, 0));
     EXPECT_EQ(text, "Invalid date string. (day) : '98061'\r\n");
+    text.clear();
+    EXPECT_EQ(ParseDateSwitch("980615256070", sink, "\r\n"), Local(1998, 6, 15, 23, 59, 59));
+    EXPECT_EQ(text, "Invalid date string. (hour) : '980615256070'\r\n"
+                    "Invalid date string. (minute) : '980615256070'\r\n"
+                    "Invalid date string. (second) : '980615256070'\r\n");
+    // Years past the range: the last or the first moment there is.
+    EXPECT_EQ(ParseDateSwitch("l250101", sink, "\r\n"), Local(2399, 12, 31, 23, 59, 59));
+    EXPECT_EQ(ParseDateSwitch("l150101", sink, "\r\n"), Local(1601, 1, 1, 0, 0, 0));
 }
 
 TEST(DateSwitch, SelectsThroughOptions) {
