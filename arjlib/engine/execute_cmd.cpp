@@ -17,7 +17,6 @@
 #include "frame/output_text.h"
 #include "frame/shown_path.h"
 #include "frame/state.h"
-#include "qor/platform/fs.h"
 #include "services/language.h"
 #include "services/progress.h"
 #include "services/questions.h"
