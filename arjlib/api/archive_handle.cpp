@@ -1,6 +1,7 @@
 #include "api/archive_handle.h"
 
 #include "engine/command_line.h"
+#include "engine/switches.h"
 #include "frame/output_text.h"
 #include "services/settings.h"
 

@@ -8,6 +8,7 @@
 #include "engine/command_context.h"
 #include "engine/argument_paths.h"
 #include "engine/command_line.h"
+#include "engine/switches.h"
 #include "engine/extract.h"
 #include "engine/patterns.h"
 #include "engine/questions.h"
