@@ -45,7 +45,21 @@ bool ArchiveReader::Prepare() {
     archive_ = archive_read_new();
     if (!archive_) return false;
     archive_read_support_filter_all(archive_);
-    archive_read_support_format_all(archive_);
+    // The archive formats, one by one: the text formats of file listings
+    // and web captures would claim a lone compressed text file whose lines
+    // look like theirs, and report names that no archive holds.
+    archive_read_support_format_7zip(archive_);
+    archive_read_support_format_ar(archive_);
+    archive_read_support_format_cab(archive_);
+    archive_read_support_format_cpio(archive_);
+    archive_read_support_format_empty(archive_);
+    archive_read_support_format_iso9660(archive_);
+    archive_read_support_format_lha(archive_);
+    archive_read_support_format_rar(archive_);
+    archive_read_support_format_rar5(archive_);
+    archive_read_support_format_tar(archive_);
+    archive_read_support_format_xar(archive_);
+    archive_read_support_format_zip(archive_);
     // A lone compressed file (.gz, .bz2, .Z) is one member of its own.
     archive_read_support_format_raw(archive_);
     return true;

@@ -59,6 +59,9 @@ TEST_F(CommonArchiver, FirstFileOfArchivesMadeNowLandsWithoutFolders) {
         {"gzip", "notes.txt.gz", "gzip -c src/notes.txt > notes.txt.gz", "notes.txt", "plain notes\n"},
         {"bzip2", "notes.txt.bz2", "bzip2 -c src/notes.txt > notes.txt.bz2", "notes.txt", "plain notes\n"},
         {"compress", "notes.txt.Z", "compress -c src/notes.txt > notes.txt.Z", "notes.txt", "plain notes\n"},
+        // One word on a line reads as a listing of file names in a text
+        // format of descriptions: the compressed file is still the member.
+        {"gzip", "word.txt.gz", "printf 'hello\\n' | gzip -c > word.txt.gz", "word.txt", "hello\n"},
         {"cpio", "a.cpio",
          "cd src && printf 'project-1.0\\nproject-1.0/README\\nproject-1.0/src\\n' | cpio -o -H newc > ../a.cpio",
          "README", "first file\n"},
