@@ -17,8 +17,11 @@ struct CallbackFile {
 };
 
 // libmspack passes the system only to some calls, and then sometimes a copy
-// of it; the context of the running entry point is this thread's.
-thread_local Context* current = nullptr;
+// of it; the context of the running entry point is this thread's. The
+// variable sits in the static thread storage (a pointer fits in what the
+// loader keeps spare for loaded libraries), so no dynamic thread storage is
+// made for the library, which leak checkers at exit cannot walk.
+thread_local Context* current __attribute__((tls_model("initial-exec"))) = nullptr;
 
 mspack_file* Open(mspack_system*, const char* filename, int mode) {
     if (!current) return nullptr;

@@ -77,9 +77,12 @@ class Copier {
 public:
     Copier(Context& c, PFNFDINOTIFY notify, void* pv) : c_(c), notify_(notify), pv_(pv) {}
     ~Copier() {
-        // Closing the first cabinet frees every cabinet joined to it.
-        for (auto& p : parts_)
-            if (p->cab && (p.get() == parts_.front().get() || !joined(*p))) c_.decompressor->close(c_.decompressor, p->cab);
+        // Closing the first cabinet frees every cabinet joined to it, so
+        // which ones stand alone is decided before any is closed.
+        std::vector<mscabd_cabinet*> alone;
+        for (size_t i = 0; i < parts_.size(); ++i)
+            if (parts_[i]->cab && (i == 0 || !joined(*parts_[i]))) alone.push_back(parts_[i]->cab);
+        for (mscabd_cabinet* cab : alone) c_.decompressor->close(c_.decompressor, cab);
     }
 
     bool Run(const std::string& cabinet, const std::string& cabPath) {
