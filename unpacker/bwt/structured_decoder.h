@@ -1,0 +1,35 @@
+#pragma once
+// The structured arithmetic decoder: 16-bit code values, each value decoded
+// as its group and then its place in the group, zero runs as bijective
+// base-2 digits. Models start afresh for every block.
+#include <cstdint>
+#include <memory>
+
+#include "bwt/bit_file.h"
+#include "bwt/structured_model.h"
+
+namespace qor::bwt {
+
+class TFileStrucAriDecoder {
+public:
+    // Decodes one block's coded bytes from `bitFile` into buf[1 .. len]
+    // (addressed from index 1, so buf must hold capacity + 1 bytes). False
+    // when the block would need more than `capacity` bytes: nothing is
+    // written past buf[capacity] and the block is damaged.
+    bool DecodeBlock(TBitFile& bitFile, uint8_t* buf, int32_t capacity, int32_t& len);
+
+private:
+    bool InputBit() { return FBitFile->ReadBit(); }
+    void StartDecoding();
+    void DoneDecoding() { FModel.reset(); }
+    int32_t DecodeSymbol(TGroupAriModel& model);
+    int32_t DecodeValue();
+
+    int32_t FLow = 0;
+    int32_t FHigh = 0;
+    int32_t FValue = 0;
+    std::unique_ptr<THeadAriModel> FModel;
+    TBitFile* FBitFile = nullptr;
+};
+
+}  // namespace qor::bwt
