@@ -10,6 +10,7 @@
 #include "core/cab_engine.h"
 #include "core/engines.h"
 #include "core/temp_dir.h"
+#include "core/vesk_component.h"
 #include "core/zip_component.h"
 
 namespace qor {
@@ -57,6 +58,8 @@ Engines DefaultEngines() {
     // The form's components live as long as the program.
     static ZipEngineComponent zip;
     engines.zip = &zip;
+    static VeskPackComponent veskPack;
+    engines.vesk = &veskPack;
     static CabEngine cab;
     engines.cab = &cab;
     return engines;

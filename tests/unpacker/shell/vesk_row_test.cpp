@@ -1,0 +1,104 @@
+// The .vesklib row with the real component: what lands where, under which
+// name, and what the user is told, hostile stored names included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/dispatcher.h"
+#include "core/temp_dir.h"
+#include "core/vesk_component.h"
+#include "unpacker/bwt/bwt_test_support.h"
+#include "unpacker/shell/testutil/scratch.h"
+
+namespace qor {
+namespace {
+
+namespace fs = std::filesystem;
+using bwt::test::EmptyMembersArchive;
+using bwt::test::VeskFixtures;
+
+class VeskRowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testutil::MakeScratchDir();
+        ASSERT_FALSE(dir_.empty());
+        dest_ = dir_ + "/out/deeper";
+        fs::create_directories(dest_);
+        SetTempDir(dir_ + "\\");
+        engines_.vesk = &vesk_;
+    }
+    void TearDown() override {
+        SetTempDir({});
+        fs::remove_all(dir_);
+    }
+    std::string Unpack(const std::string& archive) {
+        std::string firstName = "stale";
+        UnpackArchive(engines_, 0, archive, dest_, firstName);
+        return firstName;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir_).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    testutil::ScriptedUiScope ui_;
+    VeskPackComponent vesk_;
+    Engines engines_;
+    std::string dir_, dest_;
+};
+
+TEST_F(VeskRowTest, FirstMemberOfARealArchiveLandsUnderItsFileName) {
+    if (!fs::exists(VeskFixtures() / "dir_in_name.vesklib")) GTEST_SKIP() << "no .vesklib fixtures in ../shared";
+    EXPECT_EQ(Unpack((VeskFixtures() / "dir_in_name.vesklib").string()), "readme.txt");
+    EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{"Ура! Получилось! Вроде бы.\rФайл: readme.txt"});
+    EXPECT_EQ(fs::file_size(dest_ + "/readme.txt"), 3000u);
+}
+
+TEST_F(VeskRowTest, DamagedArchivesAreReportedAndTheProgramGoesOn) {
+    if (!fs::exists(VeskFixtures() / "bad_dir_sig.vesklib")) GTEST_SKIP() << "no .vesklib fixtures in ../shared";
+    const std::string error = "Ошибка \"Файл поврежден или имеет несовместимый формат.\" при обработке архива ";
+    for (const char* name : {"bad_dir_sig.vesklib", "bad_data_sig.vesklib"}) {
+        ui_.ui().clear();
+        const std::string archive = (VeskFixtures() / name).string();
+        EXPECT_EQ(Unpack(archive), "");
+        EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{error + archive + ".\rПроверьте содержимое файла."});
+    }
+}
+
+TEST_F(VeskRowTest, HostileStoredNamesStayInsideTheDestination) {
+    struct Case {
+        std::string stored;
+        std::string landed;  // empty: nothing may be written
+    } cases[] = {
+        {"..\\..\\escape.txt", "escape.txt"},
+        {"../../escape.txt", "escape.txt"},
+        {"/etc/passwd", "passwd"},
+        {"C:..\\boot.ini", "boot.ini"},
+        {"\\\\server\\share\\x.txt", "x.txt"},
+        {"..", ""},
+        {".", ""},
+        {"...", ""},
+        {"", ""},
+        {"docs\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ui_.ui().clear();
+        testutil::WriteFile(dir_ + "/a.vesklib", EmptyMembersArchive({c.stored}));
+        const std::string name = Unpack(dir_ + "/a.vesklib");
+        std::vector<std::string> expected = {"a.vesklib"};
+        if (!c.landed.empty()) expected.push_back("out/deeper/" + c.landed);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Files(), expected);
+        EXPECT_EQ(name, c.landed);
+        ASSERT_EQ(ui_.boxTexts().size(), 1u);
+        if (!c.landed.empty()) fs::remove(dest_ + "/" + c.landed);
+    }
+}
+
+}  // namespace
+}  // namespace qor
