@@ -28,7 +28,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kelt-fuzz-run-XXXXXX")
 [ "${FUZZ_KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
 # The dictionary of each target's format (none for raw member data).
-declare -A dictionaries=([commands]=arj [handles]=arj [memory]=arj [volumes]=arj [zip]=zip)
+declare -A dictionaries=([commands]=arj [handles]=arj [memory]=arj [volumes]=arj [zip]=zip [vesklib]=vesklib)
 
 failed=()
 for t in "${targets[@]}"; do
