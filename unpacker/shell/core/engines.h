@@ -27,7 +27,7 @@ struct Engines {
 
 // The program's engines: the five common-archiver bindings, bound now, the
 // RAR, ACE, SQX and packer plug-in bindings, bound at their first use, and
-// the ZIP component.
+// the ZIP, .vesklib and cabinet components.
 Engines DefaultEngines();
 
 }  // namespace qor
