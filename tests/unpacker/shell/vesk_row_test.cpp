@@ -2,14 +2,11 @@
 // name, and what the user is told, hostile stored names included.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
-#include "core/dispatcher.h"
-#include "core/temp_dir.h"
 #include "core/vesk_component.h"
 #include "unpacker/bwt/bwt_test_support.h"
-#include "unpacker/shell/testutil/scratch.h"
+#include "unpacker/shell/testutil/component_row.h"
 
 namespace qor {
 namespace {
@@ -18,43 +15,20 @@ namespace fs = std::filesystem;
 using bwt::test::EmptyMembersArchive;
 using bwt::test::VeskFixtures;
 
-class VeskRowTest : public ::testing::Test {
+class VeskRowTest : public testutil::ComponentRowTest {
 protected:
     void SetUp() override {
-        dir_ = testutil::MakeScratchDir();
-        ASSERT_FALSE(dir_.empty());
-        dest_ = dir_ + "/out/deeper";
-        fs::create_directories(dest_);
-        SetTempDir(dir_ + "\\");
+        ComponentRowTest::SetUp();
         engines_.vesk = &vesk_;
     }
-    void TearDown() override {
-        SetTempDir({});
-        fs::remove_all(dir_);
-    }
-    std::string Unpack(const std::string& archive) {
-        std::string firstName = "stale";
-        UnpackArchive(engines_, 0, archive, dest_, firstName);
-        return firstName;
-    }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(dir_))
-            if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir_).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
-    testutil::ScriptedUiScope ui_;
     VeskPackComponent vesk_;
-    Engines engines_;
-    std::string dir_, dest_;
 };
 
 TEST_F(VeskRowTest, FirstMemberOfARealArchiveLandsUnderItsFileName) {
     if (!fs::exists(VeskFixtures() / "dir_in_name.vesklib")) GTEST_SKIP() << "no .vesklib fixtures in ../shared";
     EXPECT_EQ(Unpack((VeskFixtures() / "dir_in_name.vesklib").string()), "readme.txt");
-    EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{"Ура! Получилось! Вроде бы.\rФайл: readme.txt"});
+    EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{Success("readme.txt")});
     EXPECT_EQ(fs::file_size(dest_ + "/readme.txt"), 3000u);
 }
 
@@ -90,10 +64,9 @@ TEST_F(VeskRowTest, HostileStoredNamesStayInsideTheDestination) {
         ui_.ui().clear();
         testutil::WriteFile(dir_ + "/a.vesklib", EmptyMembersArchive({c.stored}));
         const std::string name = Unpack(dir_ + "/a.vesklib");
-        std::vector<std::string> expected = {"a.vesklib"};
+        std::vector<std::string> expected = {"a.vesklib", "out", "out/deeper"};
         if (!c.landed.empty()) expected.push_back("out/deeper/" + c.landed);
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(Files(), expected);
+        EXPECT_EQ(FilesUnder(dir_), expected);
         EXPECT_EQ(name, c.landed);
         ASSERT_EQ(ui_.boxTexts().size(), 1u);
         if (!c.landed.empty()) fs::remove(dest_ + "/" + c.landed);

@@ -9,7 +9,7 @@
 #include "core/temp_dir.h"
 #include "core/zip_component.h"
 #include "testutil/zip_builder.h"
-#include "unpacker/shell/testutil/scratch.h"
+#include "unpacker/shell/testutil/component_row.h"
 
 namespace qor {
 namespace {
@@ -18,38 +18,14 @@ namespace fs = std::filesystem;
 using testutil::ReadFile;
 using testutil::ZipBuilder;
 
-class ZipRowTest : public ::testing::Test {
+class ZipRowTest : public testutil::ComponentRowTest {
 protected:
     void SetUp() override {
-        dir_ = testutil::MakeScratchDir();
-        ASSERT_FALSE(dir_.empty());
-        dest_ = dir_ + "/out/deeper";
-        fs::create_directories(dest_);
-        SetTempDir(dir_ + "\\");
+        ComponentRowTest::SetUp();
         engines_.zip = &zip_;
     }
-    void TearDown() override {
-        SetTempDir({});
-        fs::remove_all(dir_);
-    }
-    std::string Unpack(const std::string& archive) {
-        std::string firstName = "stale";
-        UnpackArchive(engines_, 0, archive, dest_, firstName);
-        return firstName;
-    }
-    std::string Success(const std::string& name) const { return "Ура! Получилось! Вроде бы.\rФайл: " + name; }
-    std::vector<std::string> DestinationFiles() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(dir_ + "/out"))
-            names.push_back(fs::relative(e.path(), dir_ + "/out").string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 
-    testutil::ScriptedUiScope ui_;
     ZipEngineComponent zip_;
-    Engines engines_;
-    std::string dir_, dest_;
 };
 
 // An archive whose first entry is a folder, or a file inside one: the first
