@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "qor/platform/byte_order.h"
+
 namespace qor::bwt {
 
 TCentralDir::TCentralDir(TArchiveFile& archive) : FArchive(archive) { LoadDir(); }
@@ -21,8 +23,7 @@ int32_t TCentralDir::GetDirOffset() {
         if (FArchive.Seek(-4, 2) < 0) throw ESeekError();
         uint8_t b[4] = {};
         FArchive.Read(b, 4);
-        FDirOffset = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                          static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+        FDirOffset = static_cast<int32_t>(platform::GetLE32(b));
         FArchive.EnableSmartSeek();
     }
     return FDirOffset;

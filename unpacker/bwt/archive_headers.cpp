@@ -1,17 +1,18 @@
 #include "bwt/archive_headers.h"
 
+#include "qor/platform/byte_order.h"
+
 namespace qor::bwt {
 
 void ReadDWord(TBufferedFileStream& s, uint32_t& value) {
     uint8_t b[4];
     s.ReadBytes(b, 4);
-    value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-            static_cast<uint32_t>(b[3]) << 24;
+    value = platform::GetLE32(b);
 }
 
 void WriteDWord(TBufferedFileStream& s, uint32_t value) {
-    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4];
+    platform::PutLE32(b, value);
     s.WriteBytes(b, 4);
 }
 
