@@ -1,0 +1,101 @@
+// vesklib unpack: every member into the destination folder, one line per
+// member as it is written.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "bwt/archive_file.h"
+#include "bwt/expander.h"
+#include "commands.h"
+#include "qor/platform/break_signal.h"
+#include "qor/platform/dostime.h"
+#include "qor/platform/fs.h"
+#include "qor/platform/member_path.h"
+
+namespace vesklib_tool {
+
+namespace {
+
+bool MakeFolder(const std::string& folder) {
+    if (qor::platform::DirectoryExists(folder)) return true;
+    const size_t cut = folder.find_last_of("\\/", folder.size() > 1 ? folder.size() - 2 : 0);
+    if (cut != std::string::npos && cut > 0) MakeFolder(folder.substr(0, cut));
+    return qor::platform::CreateDirectory(folder) || qor::platform::DirectoryExists(folder);
+}
+
+void SetStamp(const std::string& target, uint32_t dos, uint32_t attributes) {
+    int64_t seconds = 0;
+    if (qor::platform::DosDateTimeToUnix(dos, seconds)) {
+        qor::platform::FileTimes times;
+        times.write = times.access = qor::platform::UnixToFileTime(seconds);
+        qor::platform::SetFileTimes(target, times);
+    }
+    qor::platform::SetFileAttributes(target, attributes);
+}
+
+}  // namespace
+
+int Unpack(const std::string& archive, const std::string& destination) {
+    if (!MakeFolder(destination)) {
+        std::fprintf(stderr, "vesklib: cannot create %s\n", Shown(destination).c_str());
+        return kExitError;
+    }
+    int failures = 0;
+    std::string unfinished;
+    try {
+        qor::bwt::TArchiveFile file(archive, true);
+        qor::bwt::TExpander expander;
+        expander.MessageCaption = "vesklib";
+        for (int m = 0; m < file.FCentralDir->Count(); ++m) {
+            const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
+            const auto target = qor::platform::JoinInsideDestination(destination, record.MemberName);
+            if (!target || target->back() == '\\') {
+                std::fprintf(stderr, "vesklib: %s: the name leads outside %s, skipped\n", record.MemberName.c_str(),
+                             Shown(destination).c_str());
+                ++failures;
+                continue;
+            }
+            std::unique_ptr<qor::bwt::TFileStream> output;
+            try {
+                // A read-only file of that name is replaced as well.
+                if (qor::platform::FileExists(*target))
+                    qor::platform::SetFileAttributes(*target, qor::platform::FILE_ATTRIBUTE_ARCHIVE);
+                output = std::make_unique<qor::bwt::TFileStream>(*target, qor::bwt::fmCreate);
+            } catch (const qor::platform::Exception& e) {
+                std::fprintf(stderr, "vesklib: %s: %s, skipped\n", Shown(*target).c_str(), e.what());
+                ++failures;
+                continue;
+            }
+            unfinished = *target;
+            file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
+            bool ok = true;
+            for (uint32_t i = 0; i < record.BlockCount; ++i) {
+                if (qor::platform::BreakSignaled()) break;
+                expander.ExpandBlock(file, *output);
+                ok = ok && expander.BlockOk();
+            }
+            output.reset();
+            if (qor::platform::BreakSignaled()) break;
+            unfinished.clear();
+            SetStamp(*target, record.FileTime, record.FileAttr);
+            if (!ok) {
+                std::fprintf(stderr, "vesklib: %s: CRC does not match!\n", Shown(*target).c_str());
+                ++failures;
+            }
+            std::printf("%s\n", Shown(*target).c_str());
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& e) {
+        // A damaged block ends the member: what was written before it stays.
+        std::fprintf(stderr, "vesklib: %s: %s\n", Shown(archive).c_str(), e.what());
+        return kExitError;
+    }
+    if (qor::platform::BreakSignaled()) {
+        if (!unfinished.empty()) qor::platform::DeleteFile(unfinished);
+        std::fprintf(stderr, "vesklib: interrupted\n");
+        return qor::platform::kBreakExitCode;
+    }
+    return failures ? kExitFailures : kExitOk;
+}
+
+}  // namespace vesklib_tool
