@@ -1,5 +1,7 @@
 #include "bwt/archive_writer.h"
 
+#include <stdexcept>
+
 #include "bwt/archive_file.h"
 #include "bwt/archive_headers.h"
 
@@ -11,8 +13,8 @@ constexpr int64_t kBlock = qor::bwt::kDefaultBlockSize;
 
 namespace qor::bwt {
 
-TArchiveWriter::TArchiveWriter(const std::string& fileName)
-    : FArchive(std::make_unique<TArchiveFile>(fileName, false)), FBlock(kBlock) {
+TArchiveWriter::TArchiveWriter(const std::string& fileName, int64_t maxSize)
+    : FArchive(std::make_unique<TArchiveFile>(fileName, false)), FBlock(kBlock), FMaxSize(maxSize) {
     // Member data starts where the empty archive's end record stands.
     FArchive->SmartSeek(4, 0);
 }
@@ -25,7 +27,7 @@ bool TArchiveWriter::AddMember(const std::string& name, uint32_t fileTime, uint3
     record->MemberName = name;
     record->FileTime = fileTime;
     record->FileAttr = fileAttr;
-    record->DataOffset = static_cast<uint32_t>(FArchive->BufferedPosition());
+    record->DataOffset = static_cast<uint32_t>(FEnd);
     uint32_t blocks = 0;
     for (;;) {
         if (goOn && !goOn()) return false;
@@ -37,7 +39,7 @@ bool TArchiveWriter::AddMember(const std::string& name, uint32_t fileTime, uint3
             filled += got;
         }
         if (filled == 0) break;
-        FCompressor.WriteBlock(*FArchive, FBlock.data(), static_cast<int32_t>(filled));
+        Grow(FCompressor.WriteBlock(*FArchive, FBlock.data(), static_cast<int32_t>(filled)));
         ++blocks;
         if (filled < kBlock) break;
     }
@@ -46,7 +48,16 @@ bool TArchiveWriter::AddMember(const std::string& name, uint32_t fileTime, uint3
     return true;
 }
 
+void TArchiveWriter::Grow(int64_t bytes) {
+    FEnd += bytes;
+    if (FEnd > FMaxSize) throw std::length_error("the archive would pass 2 GiB, beyond what its offsets address");
+}
+
 void TArchiveWriter::Finish() {
+    int64_t directory = kDirEndSize;
+    for (int i = 0; i < FArchive->FCentralDir->Count(); ++i)
+        directory += 28 + static_cast<int64_t>(StoredFileName(FArchive->FCentralDir->Item(i).MemberName).size()) + 1;
+    Grow(directory);
     FArchive->FCentralDir->SaveTo(*FArchive);
     FArchive->Flush();
 }

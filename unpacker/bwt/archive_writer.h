@@ -21,8 +21,12 @@ public:
     // Asked between blocks; false gives up the member and the archive.
     using TGoOn = std::function<bool()>;
 
-    // Creates (or truncates) the archive file: an empty archive until Finish.
-    explicit TArchiveWriter(const std::string& fileName);
+    // Offsets are 32-bit signed, and the reader seeks with them.
+    static constexpr int64_t kMaxArchiveSize = 0x7FFFFFFF;
+
+    // Creates (or truncates) the archive file: an empty archive until
+    // Finish. Adding past `maxSize` bytes raises std::length_error.
+    explicit TArchiveWriter(const std::string& fileName, int64_t maxSize = kMaxArchiveSize);
     ~TArchiveWriter();
 
     // Adds a member stored under the file-name part of `name`. Returns false,
@@ -35,9 +39,13 @@ public:
     void Finish();
 
 private:
+    void Grow(int64_t bytes);
+
     std::unique_ptr<TArchiveFile> FArchive;
     TBlockCompressor FCompressor;
     std::vector<uint8_t> FBlock;
+    int64_t FMaxSize;
+    int64_t FEnd = 4;  // where the next block or the directory goes
 };
 
 }  // namespace qor::bwt

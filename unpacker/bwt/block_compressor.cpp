@@ -10,7 +10,7 @@
 
 namespace qor::bwt {
 
-void TBlockCompressor::WriteBlock(TBitFile& archive, const uint8_t* data, int32_t length) {
+int64_t TBlockCompressor::WriteBlock(TBitFile& archive, const uint8_t* data, int32_t length) {
     if (length < 0 || length > static_cast<int32_t>(kDefaultBlockSize)) throw std::invalid_argument("block too long");
     FColumn.resize(static_cast<size_t>(length));
     const TSortedBlock sorted = FSorter.Sort(data, length, FColumn.data());
@@ -24,6 +24,7 @@ void TBlockCompressor::WriteBlock(TBitFile& archive, const uint8_t* data, int32_
     header.SentinelPos = sorted.SentinelPos;
     header.WriteTo(archive);
     archive.WriteBytes(FCoded.data(), static_cast<int32_t>(FCoded.size()));
+    return kDataBlockHeaderSize + static_cast<int64_t>(FCoded.size());
 }
 
 }  // namespace qor::bwt

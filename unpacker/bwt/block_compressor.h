@@ -15,8 +15,8 @@ class TBlockCompressor {
 public:
     // Writes the block header and the coded bytes of `length` bytes of
     // `data` (at most kDefaultBlockSize, as the end record states) at the
-    // archive's position.
-    void WriteBlock(TBitFile& archive, const uint8_t* data, int32_t length);
+    // archive's position; returns how many bytes that is.
+    int64_t WriteBlock(TBitFile& archive, const uint8_t* data, int32_t length);
 
 private:
     TBlockSorter FSorter;

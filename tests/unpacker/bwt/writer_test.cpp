@@ -87,5 +87,36 @@ TEST_F(WriterTest, FailedSourceLeavesTheMemberOut) {
     EXPECT_EQ(archive.FCentralDir->Item(0).MemberName, "good");
 }
 
+TEST_F(WriterTest, ArchivePastItsOffsetsIsRefused) {
+    // 2 GiB are too many for a test: the same check with a lower bound.
+    const std::string data = vesklib_samples::RandomBytes(5000, 11);
+    auto source = [&, given = false](uint8_t* buffer, size_t) mutable -> int64_t {
+        if (given) return 0;
+        given = true;
+        std::copy(data.begin(), data.end(), buffer);
+        return static_cast<int64_t>(data.size());
+    };
+    TArchiveWriter small(Path("small.vesklib"), 4000);
+    EXPECT_THROW(small.AddMember("random.bin", 0, 0x20, source), std::length_error);
+    // The directory counts as well: one byte packs into 4 + 20 + 5 coded,
+    // 28 + 2 and 12 bytes, 71 in all.
+    for (const int64_t bound : {70, 71}) {
+        const std::string name = "tight" + std::to_string(bound) + ".vesklib";
+        TArchiveWriter tight(Path(name), bound);
+        ASSERT_TRUE(tight.AddMember("a", 0, 0x20, [given = false](uint8_t* buffer, size_t) mutable -> int64_t {
+            if (given) return 0;
+            given = true;
+            buffer[0] = 'a';
+            return 1;
+        }));
+        if (bound == 70) {
+            EXPECT_THROW(tight.Finish(), std::length_error);
+        } else {
+            tight.Finish();
+            EXPECT_EQ(fs::file_size(Path(name)), 71u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qor::bwt::test
