@@ -134,4 +134,27 @@ TEST_F(QorunpackConsole, ZipArchiveGivesItsFirstFile) {
     EXPECT_EQ(content, "read me");
 }
 
+// Paths given relative to the folder the program starts in stay relative to
+// it, whatever folder an engine makes current while it works (the .vesklib
+// engine moves to the archive's folder).
+TEST_F(QorunpackConsole, RelativePathsAreTakenFromTheStartingFolder) {
+    const fs::path vesklib = fs::path(QOR_BIN_DIR) / "vesklib";
+    if (!fs::exists(vesklib)) GTEST_SKIP() << "vesklib is not built in " << QOR_BIN_DIR;
+    fs::create_directories(root_ / "src");
+    fs::create_directories(root_ / "work" / "out");
+    std::ofstream(root_ / "src" / "note.txt") << "a note";
+    const std::string pack = "cd '" + (root_ / "src").string() + "' && '" + vesklib.string() +
+                             "' pack ../notes.vesklib note.txt >/dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    const ProgramRun run = RunProgram("cd '" + (root_ / "work").string() +
+                                      "' && env -u DISPLAY -u WAYLAND_DISPLAY QOR_SHELL_OPEN=true '" +
+                                      (root_ / "bin" / "qorunpack").string() +
+                                      "' --console ../notes.vesklib out </dev/null 2>&1");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::ifstream in(root_ / "work" / "out" / "note.txt");
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "a note");
+}
+
 }  // namespace

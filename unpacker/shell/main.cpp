@@ -16,6 +16,7 @@
 #include "core/unpack_flow.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/codepage.h"
+#include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
 #include "qor_form.h"
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
         }
     }
     if (positional.size() != 0 && positional.size() != 2) return Usage();
+    // Full paths, as the dialogs give them: an engine may make another folder
+    // current while it works, and relative paths must keep meaning what the
+    // user meant where the program started.
+    for (std::string& path : positional) path = qor::platform::GetFullPathName(path);
     if (!console && !HaveDisplay()) {
         // The window needs a display; the command-line form does not.
         if (positional.empty()) {
