@@ -19,8 +19,9 @@ class ArchiveParts {
 public:
     // Opens `path` as the only part; false when it cannot be opened.
     bool Open(const std::string& path);
-    // Declares the set's last disk number: parts 0 .. lastDisk - 1 are the
-    // split files beside the path opened, which becomes part lastDisk.
+    // Declares the set's last disk number: the disks numbered 0 up to
+    // lastDisk - 1 are split files beside the path opened, which becomes
+    // disk lastDisk.
     void SetLastDisk(uint32_t lastDisk);
     void Close();
     bool IsOpen() const { return !parts_.empty() && parts_.back().file.isOpen(); }
