@@ -14,13 +14,6 @@ TBitFile::~TBitFile() {
     }
 }
 
-uint32_t TBitFile::ReadBits(uint8_t n) {
-    uint32_t result = 0;
-    for (int bit = n - 1; bit >= 0; --bit)
-        if (ReadBit()) result |= 1u << bit;
-    return result;
-}
-
 void TBitFile::WriteBit(bool b) {
     if (b) FBitByte |= FBitMask;
     FBitMask >>= 1;

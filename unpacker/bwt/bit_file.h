@@ -30,14 +30,32 @@ public:
     void ResetBits() {
         FBitMask = 128;
         FBitByte = 0;
+        FInBits = 0;
+        FInCount = 0;
     }
     bool ReadBit() {
-        if (FBitMask == 128) FBitByte = FetchByte();
-        const bool bit = (FBitByte & FBitMask) != 0;
-        FBitMask = FBitMask == 1 ? 128 : static_cast<uint8_t>(FBitMask >> 1);
+        if (FInCount == 0) {
+            FInBits = static_cast<uint64_t>(FetchByte()) << 56;
+            FInCount = 8;
+        }
+        const bool bit = (FInBits >> 63) != 0;
+        FInBits <<= 1;
+        --FInCount;
         return bit;
     }
-    uint32_t ReadBits(uint8_t n);
+    // The next n bits (0 to 32), first bit highest. Bytes are fetched only
+    // as their first bit is needed, as with ReadBit.
+    uint32_t ReadBits(uint8_t n) {
+        if (n == 0) return 0;
+        while (FInCount < n) {
+            FInBits |= static_cast<uint64_t>(FetchByte()) << (56 - FInCount);
+            FInCount += 8;
+        }
+        const auto bits = static_cast<uint32_t>(FInBits >> (64 - n));
+        FInBits <<= n;
+        FInCount -= n;
+        return bits;
+    }
     void WriteBit(bool b);
     void WriteBits(uint32_t v, uint8_t n);
     int32_t ByteCount() const { return FByteCount; }
@@ -53,6 +71,10 @@ private:
         return b;
     }
 
+    // Reading: fetched bits not yet taken, first one highest.
+    uint64_t FInBits = 0;
+    int32_t FInCount = 0;
+    // Writing: the byte being filled and the mask of its next bit.
     uint8_t FBitMask = 128;
     uint8_t FBitByte = 0;
     bool FReadOnly = false;

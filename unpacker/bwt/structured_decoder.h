@@ -30,6 +30,7 @@ private:
     int32_t FValue = 0;
     std::unique_ptr<THeadAriModel> FModel;
     TBitFile* FBitFile = nullptr;
+    const uint64_t* FReciprocals = nullptr;
 };
 
 }  // namespace qor::bwt
