@@ -89,11 +89,16 @@ void TExpander::UndoBWT(int32_t primaryIndex, int32_t sentinelPos) {
         const int b = l[j] + 1;
         FIndex[FCumCount[b] + FCount[b]++] = static_cast<uint32_t>(j);
     }
+    // Each entry carries its successor above the byte of its own row, so
+    // the walk reads one word per output byte.
+    uint32_t* next = FIndex;
+    for (int32_t j = 0; j < n; ++j) next[j] = (next[j] << 8) | l[j];
     uint32_t p = static_cast<uint32_t>(primaryIndex);
     uint8_t* out = FWork + 1;
     for (int32_t k = 0; k < n; ++k) {
-        out[k] = l[p];
-        p = FIndex[p];
+        const uint32_t entry = next[p];
+        out[k] = static_cast<uint8_t>(entry);
+        p = entry >> 8;
     }
     FLength = n - 1;
     SwapBuffers();
