@@ -51,8 +51,21 @@ inline int32_t TFileStrucAriDecoder::DecodeSymbol(TGroupAriModel& model) {
     // below (value - low + 1) * total: the search needs no division.
     if (static_cast<uint32_t>(FValue - low) >= static_cast<uint32_t>(range)) throw ESignatureWrong();
     const int32_t target = (FValue - low + 1) * total;
+    // Symbols are kept by falling frequency, so the first few usually hold
+    // it; past them the counts still fall strictly, so halving finds the
+    // first index whose count is low enough (the last one's count is 0).
     int32_t i = 1;
-    while (cumFreq[i] * range >= target) ++i;
+    while (i < 4 && cumFreq[i] * range >= target) ++i;
+    if (i == 4) {
+        int32_t last = model.FNumSymbols;
+        while (i < last) {
+            const int32_t mid = (i + last) / 2;
+            if (cumFreq[mid] * range < target)
+                last = mid;
+            else
+                i = mid + 1;
+        }
+    }
     const int32_t result = model.FIndexToChar[static_cast<size_t>(i)];
     const uint64_t reciprocal = FReciprocals[total];
     high = low + Quotient(static_cast<uint32_t>(range * cumFreq[i - 1]), reciprocal) - 1;
