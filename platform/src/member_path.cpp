@@ -14,6 +14,9 @@ bool HasDrive(std::string_view p) {
 }  // namespace
 
 std::optional<std::string> JoinInsideDestination(std::string_view destination, std::string_view memberPath) {
+    // A NUL byte would end the path at the system call, leaving whatever
+    // came before it ("..", say) as the last component.
+    if (memberPath.find('\0') != std::string_view::npos) return std::nullopt;
     std::string_view p = memberPath;
     if (HasDrive(p)) p.remove_prefix(2);
     std::vector<std::string_view> parts;

@@ -55,6 +55,9 @@ TEST(MemberPath, SlashFormsAndTrailingSeparators) {
     EXPECT_EQ(JoinInsideDestination("\\d\\", "/etc/passwd").value_or("refused"), "\\d\\etc\\passwd");
     EXPECT_EQ(JoinInsideDestination("d", "../../x").value_or("refused"), "refused");
     EXPECT_EQ(JoinInsideDestination("d", "docs/").value_or("refused"), "d\\docs\\");
+    // A NUL byte would cut the path at the system call: "..\0x" is "..".
+    EXPECT_EQ(JoinInsideDestination("d", std::string("..\0x", 4)).value_or("refused"), "refused");
+    EXPECT_EQ(JoinInsideDestination("d", std::string("a/b\0/c", 7)).value_or("refused"), "refused");
 }
 
 }  // namespace

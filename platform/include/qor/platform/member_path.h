@@ -15,8 +15,9 @@ namespace qor::platform {
 // destination; "." and empty components are dropped; ".." (also with blanks
 // around it) removes the component before it. Returns nothing when ".."
 // would climb above the destination, when a component is made of dots and
-// blanks alone (Windows reads those as "." or ".."), or when nothing is left
-// to name a file. A trailing separator of the stored path is kept.
+// blanks alone (Windows reads those as "." or ".."), when the stored path
+// holds a NUL byte, or when nothing is left to name a file. A trailing
+// separator of the stored path is kept.
 std::optional<std::string> JoinInsideDestination(std::string_view destination, std::string_view memberPath);
 
 }  // namespace qor::platform

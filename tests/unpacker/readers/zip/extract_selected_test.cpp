@@ -196,15 +196,23 @@ TEST_F(ExtractTest, HostileNamesStayInside) {
                            "//server/share/unc2.txt", "\\\\?\\C:\\long.txt", " .. /blank.txt", "sub/./../ok.txt"};
     ZipBuilder archive;
     for (const char* n : names) archive.Add(n, n);
+    // A NUL byte would end the path at the system call, after "..".
+    const std::string nul("..\0up4.txt", 10);
+    archive.Add(nul, "n");
     for (bool recreate : {false, true}) {
         fs::remove_all(out_);
         Prepare(archive, recreate ? "r.zip" : "f.zip");
         engine_.RecreateDirs = recreate;
         engine_.DoAll = true;
         engine_.OverwriteMode = TOverwriteMode::Always;
+        std::vector<EntryOutcome> nulOutcomes;
+        engine_.OnEntryDone = [&](const TZipHeaderInfo& entry, const std::string&, EntryOutcome outcome) {
+            if (entry.Path().find('\0') != std::string::npos) nulOutcomes.push_back(outcome);
+        };
         engine_.ExtractSelected();
         EXPECT_EQ(FilesOutsideDestination(), std::vector<std::string>{}) << recreate;
         EXPECT_TRUE(fs::exists(out_ + "/ok.txt")) << recreate;
+        EXPECT_EQ(nulOutcomes, std::vector<EntryOutcome>{EntryOutcome::UnsafeName}) << recreate;
     }
 }
 
