@@ -54,16 +54,16 @@ inline int32_t TFileStrucAriDecoder::DecodeSymbol(TGroupAriModel& model) {
     // Symbols are kept by falling frequency, so the first few usually hold
     // it; past them the counts still fall strictly, so halving finds the
     // first index whose count is low enough (the last one's count is 0).
+    // The halving keeps the candidates i .. i + n - 1 and moves i by a
+    // select instead of a branch, which the data would mispredict.
     int32_t i = 1;
     while (i < 4 && cumFreq[i] * range >= target) ++i;
     if (i == 4) {
-        int32_t last = model.FNumSymbols;
-        while (i < last) {
-            const int32_t mid = (i + last) / 2;
-            if (cumFreq[mid] * range < target)
-                last = mid;
-            else
-                i = mid + 1;
+        int32_t n = model.FNumSymbols - 4 + 1;
+        while (n > 1) {
+            const int32_t half = n / 2;
+            i += cumFreq[i + half - 1] * range >= target ? half : 0;
+            n -= half;
         }
     }
     const int32_t result = model.FIndexToChar[static_cast<size_t>(i)];
