@@ -8,7 +8,8 @@
 # BUILD_DIR/bench-vesklib, packs it with `vesklib pack` (timed once) and with
 # `bzip2 -9` file by file, the streams joined into one file (bzip2 reads them
 # back as one), so both sides restart their model at every file. Times both
-# unpackers (best of RUNS runs, default 3) and prints the wall and CPU times,
+# unpackers (best of RUNS runs, default 3; vesklib with its default threads
+# and with --threads 1) and prints the wall and CPU times,
 # the ratio of ours to bzip2, both compressed sizes, the peak memory (maximum
 # resident set) and whether our output is identical to the corpus. Output
 # goes to OUT (default: a folder in /dev/shm when it exists). VESKLIB=path
@@ -52,6 +53,11 @@ printf '%-8s %7s %7s %8.1f\n' bzip2 "$T" "$C" "$(awk "BEGIN{print $KB/1024}")"
 time_best "$OUT" "$VESKLIB" unpack "$ARC" "$OUT"
 check=$(diff -rq "$CORPUS" "$OUT" >/dev/null 2>&1 && echo identical || echo DIFFERENT)
 printf '%-8s %7s %7s %8.1f %s\n' vesklib "$T" "$C" "$(awk "BEGIN{print $KB/1024}")" "$check"
-echo "vesklib / bzip2: wall $(ratio "$T" "$t_bz"), cpu $(ratio "$C" "$c_bz");" \
+t_v=$T; c_v=$C
+time_best "$OUT" "$VESKLIB" unpack --threads 1 "$ARC" "$OUT"
+check=$(diff -rq "$CORPUS" "$OUT" >/dev/null 2>&1 && echo identical || echo DIFFERENT)
+printf '%-8s %7s %7s %8.1f %s (--threads 1)\n' vesklib "$T" "$C" "$(awk "BEGIN{print $KB/1024}")" "$check"
+echo "vesklib / bzip2: wall $(ratio "$t_v" "$t_bz"), cpu $(ratio "$c_v" "$c_bz");" \
      "size $(ratio "$(stat -c %s "$ARC")" "$(stat -c %s "$BZ")")"
+echo "vesklib --threads 1 / bzip2: wall $(ratio "$T" "$t_bz"), cpu $(ratio "$C" "$c_bz")"
 echo "target: unpack wall <= 1.0 of bzip2 -d"

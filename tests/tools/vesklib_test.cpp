@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "bwt/archive_writer.h"
 #include "testutil/cab_files.h"
 #include "testutil/child_process.h"
@@ -43,7 +45,9 @@ TEST_F(VesklibTest, HelpAndWrongCommandLines) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("Usage: vesklib pack ARCHIVE FILE...", 0), 0u) << help.output;
     for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{}, {"pack", "a.vesklib"}, {"unpack", "a.vesklib"}, {"list"}, {"add", "a", "b"}}) {
+         {std::vector<std::string>{}, {"pack", "a.vesklib"}, {"unpack", "a.vesklib"}, {"list"}, {"add", "a", "b"},
+          {"unpack", "--threads", "0", "a.vesklib", "out"}, {"unpack", "--threads=x", "a.vesklib", "out"},
+          {"unpack", "a.vesklib", "out", "--threads"}}) {
         const auto run = Vesklib(wrong);
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find("Usage:"), std::string::npos);
@@ -175,6 +179,34 @@ TEST_F(VesklibTest, DamagedFixtures) {
     }
     const auto listed = Vesklib({"list", (Fixtures() / "dir_in_name.vesklib").string()});
     EXPECT_NE(listed.output.find("2004-07-15 13:45:30  0020  readme.txt\n"), std::string::npos) << listed.output;
+}
+
+TEST_F(VesklibTest, DamagedMemberIsNamedAndRemovedAndTheOthersStillCome) {
+    const std::string big = vesklib_samples::Text(900000, 21);  // three blocks
+    WriteFile(root_ / "in/big.txt", big);
+    WriteFile(root_ / "in/after.txt", "after\n");
+    ASSERT_EQ(Vesklib({"pack", At("a.vesklib"), At("in/big.txt"), At("in/after.txt")}).exitCode, 0);
+    // The second block header of big.txt loses its signature.
+    std::string archive = ReadFile(At("a.vesklib"));
+    uint32_t packed = 0;
+    std::memcpy(&packed, archive.data() + 4 + 8, 4);
+    ASSERT_EQ(archive.compare(4 + 20 + packed, 4, "DATA"), 0);
+    archive[4 + 20 + packed + 3] = 'X';
+    WriteFile(root_ / "a.vesklib", archive);
+    for (const std::vector<std::string>& threads : {std::vector<std::string>{"--threads", "1"}, {"--threads=3"}, {}}) {
+        SCOPED_TRACE(threads.empty() ? "default threads" : threads.back());
+        std::vector<std::string> args{"unpack"};
+        args.insert(args.end(), threads.begin(), threads.end());
+        args.insert(args.end(), {At("a.vesklib"), At("out")});
+        const auto run = Vesklib(args);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(At("out/big.txt") + ": Файл поврежден или имеет несовместимый формат."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(At("out/big.txt")));
+        EXPECT_EQ(ReadFile(At("out/after.txt")), "after\n");
+        fs::remove_all(At("out"));
+    }
 }
 
 TEST_F(VesklibTest, CtrlCRemovesThePartialFile) {

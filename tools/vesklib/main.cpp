@@ -2,14 +2,16 @@
 // or lists its members.
 //
 //   vesklib pack ARCHIVE FILE...
-//   vesklib unpack ARCHIVE DEST
+//   vesklib unpack [--threads N] ARCHIVE DEST
 //   vesklib list ARCHIVE
 //
 // One line per member as it is done; the exit status tells whether anything
 // failed (see Usage). Ctrl-C stops and removes the file being written.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands.h"
@@ -19,7 +21,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: vesklib pack ARCHIVE FILE...\n"
-    "       vesklib unpack ARCHIVE DEST\n"
+    "       vesklib unpack [--threads N] ARCHIVE DEST\n"
     "       vesklib list ARCHIVE\n"
     "\n"
     "pack    makes the archive ARCHIVE (replacing a file of that name) from the\n"
@@ -28,7 +30,11 @@ const char kUsage[] =
     "        bytes. A FILE that cannot be read is skipped and reported.\n"
     "unpack  writes every member of ARCHIVE into the folder DEST (made if\n"
     "        missing), replacing existing files, with the stored date, time and\n"
-    "        attributes. A name that would lead outside DEST is skipped.\n"
+    "        attributes. A name that would lead outside DEST is skipped. A damaged\n"
+    "        member is reported and its partial file removed; the others are\n"
+    "        still unpacked.\n"
+    "        --threads N  expand up to N blocks at once (default: one for each\n"
+    "        processor; 1 expands one block after another)\n"
     "list    shows each member's block count, date, time, attributes and name.\n"
     "\n"
     "An argument \"--\" ends the options, so that FILE may start with '-'.\n"
@@ -46,7 +52,21 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     bool options = true;
+    const unsigned processors = std::thread::hardware_concurrency();
+    int threads = processors == 0 ? 1 : static_cast<int>(processors > 64 ? 64 : processors);
     for (int i = 1; i < argc; ++i) {
+        if (options && (std::strcmp(argv[i], "--threads") == 0 || std::strncmp(argv[i], "--threads=", 10) == 0)) {
+            const char* value = argv[i][9] == '=' ? argv[i] + 10 : (i + 1 < argc ? argv[++i] : "");
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (*value == '\0' || *end != '\0' || n < 1 || n > 64) {
+                std::fprintf(stderr, "vesklib: --threads takes a number from 1 to 64\n\n");
+                std::fputs(kUsage, stderr);
+                return vesklib_tool::kExitError;
+            }
+            threads = static_cast<int>(n);
+            continue;
+        }
         if (options && std::strcmp(argv[i], "--") == 0) {
             options = false;
             continue;
@@ -66,6 +86,6 @@ int main(int argc, char** argv) {
     }
     qor::platform::CatchBreakSignal();
     if (command == "pack") return vesklib_tool::Pack(args[1], {args.begin() + 2, args.end()});
-    if (command == "unpack") return vesklib_tool::Unpack(args[1], args[2]);
+    if (command == "unpack") return vesklib_tool::Unpack(args[1], args[2], threads);
     return vesklib_tool::List(args[1]);
 }

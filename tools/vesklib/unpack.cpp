@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "bwt/archive_file.h"
 #include "bwt/expander.h"
+#include "bwt/parallel_expander.h"
 #include "commands.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/dostime.h"
@@ -35,17 +38,28 @@ void SetStamp(const std::string& target, uint32_t dos, uint32_t attributes) {
 
 }  // namespace
 
-int Unpack(const std::string& archive, const std::string& destination) {
+int Unpack(const std::string& archive, const std::string& destination, int threads) {
     if (!MakeFolder(destination)) {
         std::fprintf(stderr, "vesklib: cannot create %s\n", Shown(destination).c_str());
         return kExitError;
     }
     int failures = 0;
+    int damaged = 0;
     std::string unfinished;
     try {
         qor::bwt::TArchiveFile file(archive, true);
         qor::bwt::TExpander expander;
         expander.MessageCaption = "vesklib";
+        // With more than one thread, blocks are expanded ahead on workers.
+        std::unique_ptr<qor::bwt::TParallelExpander> ahead;
+        if (threads > 1) {
+            std::vector<qor::bwt::TBlockChain> chains;
+            for (int m = 0; m < file.FCentralDir->Count(); ++m) {
+                const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
+                chains.push_back({record.DataOffset, record.BlockCount});
+            }
+            ahead = std::make_unique<qor::bwt::TParallelExpander>(file, expander, std::move(chains), threads);
+        }
         for (int m = 0; m < file.FCentralDir->Count(); ++m) {
             const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
             const auto target = qor::platform::JoinInsideDestination(destination, record.MemberName);
@@ -67,12 +81,28 @@ int Unpack(const std::string& archive, const std::string& destination) {
                 continue;
             }
             unfinished = *target;
-            file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
             bool ok = true;
-            for (uint32_t i = 0; i < record.BlockCount; ++i) {
-                if (qor::platform::BreakSignaled()) break;
-                expander.ExpandBlock(file, *output);
-                ok = ok && expander.BlockOk();
+            try {
+                if (!ahead) file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
+                for (uint32_t i = 0; i < record.BlockCount; ++i) {
+                    if (qor::platform::BreakSignaled()) break;
+                    if (ahead) {
+                        ahead->ExpandBlock(m, i, *output);
+                        ok = ok && ahead->BlockOk();
+                    } else {
+                        expander.ExpandBlock(file, *output);
+                        ok = ok && expander.BlockOk();
+                    }
+                }
+            } catch (const std::exception& e) {
+                // A damaged block ends its member, whose partial file goes;
+                // the other members have places of their own.
+                output.reset();
+                qor::platform::DeleteFile(*target);
+                unfinished.clear();
+                std::fprintf(stderr, "vesklib: %s: %s\n", Shown(*target).c_str(), e.what());
+                ++damaged;
+                continue;
             }
             output.reset();
             if (qor::platform::BreakSignaled()) break;
@@ -86,7 +116,6 @@ int Unpack(const std::string& archive, const std::string& destination) {
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
-        // A damaged block ends the member: what was written before it stays.
         std::fprintf(stderr, "vesklib: %s: %s\n", Shown(archive).c_str(), e.what());
         return kExitError;
     }
@@ -95,6 +124,7 @@ int Unpack(const std::string& archive, const std::string& destination) {
         std::fprintf(stderr, "vesklib: interrupted\n");
         return qor::platform::kBreakExitCode;
     }
+    if (damaged) return kExitError;
     return failures ? kExitFailures : kExitOk;
 }
 

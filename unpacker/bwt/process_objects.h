@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "bwt/block_expansion.h"
+
 namespace qor::bwt {
 
 class EDosType {
@@ -28,6 +30,8 @@ public:
     static constexpr int32_t kSpareBytes = 262144;
 
     TBlockMan();
+    // The expander's view of the buffers.
+    TBlockBuffers Buffers() const { return {FBlockA.get(), FBlockB.get(), FIndex.get(), FCount.get(), FCumCount.get()}; }
     std::unique_ptr<uint32_t[]> FIndex;
     std::unique_ptr<uint32_t[]> FCount;
     std::unique_ptr<uint32_t[]> FCumCount;

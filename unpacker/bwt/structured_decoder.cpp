@@ -30,7 +30,8 @@ inline int32_t Quotient(uint32_t x, uint64_t reciprocal) {
 
 }  // namespace
 
-void TFileStrucAriDecoder::StartDecoding() {
+template <class Bits>
+void TStrucAriDecoder<Bits>::StartDecoding() {
     FReciprocals = Reciprocals();
     FModel = std::make_unique<THeadAriModel>();
     FValue = 0;
@@ -39,7 +40,8 @@ void TFileStrucAriDecoder::StartDecoding() {
     FHigh = 0xFFFF;
 }
 
-inline int32_t TFileStrucAriDecoder::DecodeSymbol(TGroupAriModel& model) {
+template <class Bits>
+inline int32_t TStrucAriDecoder<Bits>::DecodeSymbol(TGroupAriModel& model) {
     const int32_t* cumFreq = model.FCumFreq.data();
     const int32_t total = cumFreq[0];
     int32_t low = FLow;
@@ -93,14 +95,16 @@ inline int32_t TFileStrucAriDecoder::DecodeSymbol(TGroupAriModel& model) {
     return result;
 }
 
-int32_t TFileStrucAriDecoder::DecodeValue() {
+template <class Bits>
+int32_t TStrucAriDecoder<Bits>::DecodeValue() {
     const int32_t g = DecodeSymbol(FModel->FHeadModel);
     if (g <= 1) return g;
     TGroupAriModel& group = *FModel->FGroupModels[static_cast<size_t>(g)];
     return group.FLowValue + DecodeSymbol(group);
 }
 
-bool TFileStrucAriDecoder::DecodeBlock(TBitFile& bitFile, uint8_t* buf, int32_t capacity, int32_t& len) {
+template <class Bits>
+bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t capacity, int32_t& len) {
     FBitFile = &bitFile;
     bitFile.ResetBits();
     StartDecoding();
@@ -137,5 +141,8 @@ bool TFileStrucAriDecoder::DecodeBlock(TBitFile& bitFile, uint8_t* buf, int32_t 
     bitFile.ResetBits();
     return fits;
 }
+
+template class TStrucAriDecoder<TBitFile>;
+template class TStrucAriDecoder<TMemoryBits>;
 
 }  // namespace qor::bwt

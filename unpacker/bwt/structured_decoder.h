@@ -6,17 +6,21 @@
 #include <memory>
 
 #include "bwt/bit_file.h"
+#include "bwt/bit_reading.h"
 #include "bwt/structured_model.h"
 
 namespace qor::bwt {
 
-class TFileStrucAriDecoder {
+// Bits is the source of the block's coded bits: the archive file itself
+// (TBitFile) or the block's bytes read into memory (TMemoryBits).
+template <class Bits>
+class TStrucAriDecoder {
 public:
     // Decodes one block's coded bytes from `bitFile` into buf[1 .. len]
     // (addressed from index 1, so buf must hold capacity + 1 bytes). False
     // when the block would need more than `capacity` bytes: nothing is
     // written past buf[capacity] and the block is damaged.
-    bool DecodeBlock(TBitFile& bitFile, uint8_t* buf, int32_t capacity, int32_t& len);
+    bool DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t capacity, int32_t& len);
 
 private:
     bool InputBit() { return FBitFile->ReadBit(); }
@@ -29,8 +33,12 @@ private:
     int32_t FHigh = 0;
     int32_t FValue = 0;
     std::unique_ptr<THeadAriModel> FModel;
-    TBitFile* FBitFile = nullptr;
+    Bits* FBitFile = nullptr;
     const uint64_t* FReciprocals = nullptr;
 };
+
+using TFileStrucAriDecoder = TStrucAriDecoder<TBitFile>;
+extern template class TStrucAriDecoder<TBitFile>;
+extern template class TStrucAriDecoder<TMemoryBits>;
 
 }  // namespace qor::bwt

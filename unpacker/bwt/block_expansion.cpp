@@ -1,0 +1,111 @@
+#include "bwt/block_expansion.h"
+
+#include <zlib.h>
+
+#include <utility>
+
+#include "bwt/bit_file.h"
+#include "bwt/bit_reading.h"
+#include "bwt/structured_decoder.h"
+
+namespace qor::bwt {
+
+uint32_t BlockCrc32(const uint8_t* buf, int32_t len) {
+    const uLong crc = crc32(0L, Z_NULL, 0);
+    return static_cast<uint32_t>(crc32(crc, buf + 1, static_cast<uInt>(len)));
+}
+
+TBlockWorkspace::TBlockWorkspace()
+    : FData(std::make_unique_for_overwrite<uint8_t[]>(TBlockExpansion::kBufferBytes)),
+      FWork(std::make_unique_for_overwrite<uint8_t[]>(TBlockExpansion::kBufferBytes)),
+      FIndex(std::make_unique_for_overwrite<uint32_t[]>(TBlockExpansion::kIndexEntries)),
+      FCount(std::make_unique<uint32_t[]>(257)),
+      FCumCount(std::make_unique<uint32_t[]>(257)) {}
+
+TBlockBuffers TBlockWorkspace::Buffers() const {
+    return {FData.get(), FWork.get(), FIndex.get(), FCount.get(), FCumCount.get()};
+}
+
+bool TBlockExpansion::CrcMatches(uint32_t crc) const { return BlockCrc32(FData, FLength) == crc; }
+
+template <class Bits>
+void TBlockExpansion::Expand(const TBlockBuffers& buffers, Bits& bits, const TDataBlockHeader& header) {
+    FData = buffers.data;
+    FWork = buffers.work;
+    FIndex = buffers.index;
+    FCount = buffers.count;
+    FCumCount = buffers.cumCount;
+    TStrucAriDecoder<Bits> decoder;
+    const bool fits = decoder.DecodeBlock(bits, FWork, kMaxBlockLength, FLength);
+    SwapBuffers();
+    // Fields that do not fit the decoded data can only come from damage.
+    if (!fits || header.SentinelPos > static_cast<uint32_t>(FLength) ||
+        header.PrimaryIndex > static_cast<uint32_t>(FLength))
+        throw ESignatureWrong();
+    const auto sentinelPos = static_cast<int32_t>(header.SentinelPos);
+    UndoMTF(sentinelPos);
+    UndoBWT(static_cast<int32_t>(header.PrimaryIndex), sentinelPos);
+}
+
+template void TBlockExpansion::Expand(const TBlockBuffers&, TBitFile&, const TDataBlockHeader&);
+template void TBlockExpansion::Expand(const TBlockBuffers&, TMemoryBits&, const TDataBlockHeader&);
+
+void TBlockExpansion::UndoMTF(int32_t sentinelPos) {
+    FMTF.ResetList();
+    FCount[0] = 1;
+    for (int b = 1; b <= 256; ++b) FCount[b] = 0;
+    int32_t s = 0;
+    int32_t t = 0;
+    while (t < sentinelPos) {
+        const uint8_t c = FMTF.Decode(FData[s + 1]);
+        FWork[t + 1] = c;
+        ++FCount[c + 1];
+        ++s;
+        ++t;
+    }
+    ++t;  // the end marker's slot
+    while (s < FLength) {
+        const uint8_t c = FMTF.Decode(FData[s + 1]);
+        FWork[t + 1] = c;
+        ++FCount[c + 1];
+        ++s;
+        ++t;
+    }
+    ++FLength;
+    SwapBuffers();
+}
+
+void TBlockExpansion::UndoBWT(int32_t primaryIndex, int32_t sentinelPos) {
+    const int32_t n = FLength;
+    uint32_t sum = 0;
+    for (int b = 0; b <= 256; ++b) {
+        FCumCount[b] = sum;
+        sum += FCount[b];
+        FCount[b] = 0;
+    }
+    const uint8_t* l = FData + 1;
+    for (int32_t j = 0; j < sentinelPos; ++j) {
+        const int b = l[j] + 1;
+        FIndex[FCumCount[b] + FCount[b]++] = static_cast<uint32_t>(j);
+    }
+    FIndex[FCumCount[0] + FCount[0]] = static_cast<uint32_t>(sentinelPos);
+    for (int32_t j = sentinelPos + 1; j < n; ++j) {
+        const int b = l[j] + 1;
+        FIndex[FCumCount[b] + FCount[b]++] = static_cast<uint32_t>(j);
+    }
+    // Each entry carries its successor above the byte of its own row, so
+    // the walk reads one word per output byte.
+    uint32_t* next = FIndex;
+    for (int32_t j = 0; j < n; ++j) next[j] = (next[j] << 8) | l[j];
+    uint32_t p = static_cast<uint32_t>(primaryIndex);
+    uint8_t* out = FWork + 1;
+    for (int32_t k = 0; k < n; ++k) {
+        const uint32_t entry = next[p];
+        out[k] = static_cast<uint8_t>(entry);
+        p = entry >> 8;
+    }
+    FLength = n - 1;
+    SwapBuffers();
+}
+
+}  // namespace qor::bwt

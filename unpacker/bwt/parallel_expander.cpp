@@ -1,0 +1,192 @@
+#include "bwt/parallel_expander.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "bwt/bit_reading.h"
+
+namespace qor::bwt {
+
+namespace {
+
+// No block of at most kMaxBlockLength bytes packs into more than about
+// 3.2 bytes a byte; a larger packed size is damage, left to the archive file.
+constexpr int64_t kMaxPackedSize = 4 * int64_t{TBlockExpansion::kMaxBlockLength};
+
+}  // namespace
+
+struct TParallelExpander::TJob {
+    int Chain = 0;
+    uint32_t Block = 0;
+    int64_t Start = 0;
+    // Header and packed bytes were read whole.
+    bool Readable = false;
+    TDataBlockHeader Header;
+    std::vector<uint8_t> Packed;
+    // Set by the worker that took the job.
+    bool Done = false;
+    bool Clean = false;
+    int32_t Consumed = 0;
+    std::vector<uint8_t> Output;
+};
+
+TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander, std::vector<TBlockChain> chains,
+                                     int threads)
+    : FArchive(archive),
+      FExpander(expander),
+      FChains(std::move(chains)),
+      FSource(archive.FArchiveFileName, fmOpenRead, static_cast<int32_t>(kDataBlockHeaderSize)),
+      FSourceSize(FSource.Size()),
+      FWindow(2 * static_cast<size_t>(std::max(threads, 1)) + 2) {
+    // Buffers are made here, so that a lack of memory is raised to the caller.
+    std::vector<std::unique_ptr<TBlockWorkspace>> spaces;
+    for (int t = 0; t < std::max(threads, 1); ++t) spaces.push_back(std::make_unique<TBlockWorkspace>());
+    for (auto& space : spaces)
+        FWorkers.emplace_back([this, s = std::shared_ptr<TBlockWorkspace>(std::move(space))] { Work(*s); });
+}
+
+TParallelExpander::~TParallelExpander() {
+    {
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FWorkReady.notify_all();
+    for (auto& worker : FWorkers) worker.join();
+}
+
+std::shared_ptr<TParallelExpander::TJob> TParallelExpander::ReadAhead(int chain, uint32_t block, int64_t start) {
+    auto job = std::make_shared<TJob>();
+    job->Chain = chain;
+    job->Block = block;
+    job->Start = start;
+    const int64_t data = start + kDataBlockHeaderSize;
+    if (start < 0 || data > FSourceSize) return job;
+    try {
+        // The header through the reader's own record, the packed bytes
+        // straight from the file.
+        FSource.SmartSeek(static_cast<int32_t>(start), 0);
+        job->Header.ReadFrom(FSource);
+        const int64_t size = job->Header.PackedSize;
+        if (size > kMaxPackedSize || data + size > FSourceSize) return job;
+        job->Packed.resize(static_cast<size_t>(size));
+        FSource.DisableSmartSeek();
+        const bool whole = FSource.Seek(data, 0) == data &&
+                           FSource.Read(job->Packed.data(), static_cast<int32_t>(size)) == static_cast<int32_t>(size);
+        FSource.EnableSmartSeek();
+        job->Readable = whole;
+    } catch (const std::exception&) {
+        FSource.EnableSmartSeek();
+    }
+    return job;
+}
+
+void TParallelExpander::TopUp() {
+    while (FPlanChain < static_cast<int>(FChains.size())) {
+        const TBlockChain& plan = FChains[static_cast<size_t>(FPlanChain)];
+        if (FPlanBlock >= plan.BlockCount) {
+            ++FPlanChain;
+            FPlanBlock = 0;
+            continue;
+        }
+        if (FJobs.size() >= FWindow) return;
+        if (FPlanBlock == 0) FPlanStart = plan.DataOffset;
+        auto job = ReadAhead(FPlanChain, FPlanBlock, FPlanStart);
+        // Past a block that could not be read, the chain's places are unknown.
+        FPlanStart = job->Readable ? job->Start + kDataBlockHeaderSize + job->Header.PackedSize : -1;
+        ++FPlanBlock;
+        {
+            std::lock_guard lock(FMutex);
+            FJobs.push_back(job);
+            if (job->Readable) FQueue.push_back(job);
+        }
+        if (job->Readable) FWorkReady.notify_one();
+    }
+}
+
+void TParallelExpander::Unqueue(const std::shared_ptr<TJob>& job) {
+    const auto it = std::find(FQueue.begin(), FQueue.end(), job);
+    if (it != FQueue.end()) FQueue.erase(it);
+}
+
+void TParallelExpander::ExpandBlock(int chain, uint32_t block, TFileStream& output) {
+    if (chain != FChain || block == 0) {
+        FChain = chain;
+        FPosition = FChains[static_cast<size_t>(chain)].DataOffset;
+    }
+    // Reading ahead restarts here if the caller went past it.
+    if (FPlanChain < chain || (FPlanChain == chain && FPlanBlock < block)) {
+        FPlanChain = chain;
+        FPlanBlock = block;
+        FPlanStart = FPosition;
+    }
+    TopUp();
+    std::shared_ptr<TJob> job;
+    bool clean = false;
+    {
+        std::unique_lock lock(FMutex);
+        // Jobs of blocks passed over are dropped.
+        while (!FJobs.empty() && (FJobs.front()->Chain < chain ||
+                                  (FJobs.front()->Chain == chain && FJobs.front()->Block < block))) {
+            Unqueue(FJobs.front());
+            FJobs.pop_front();
+        }
+        if (!FJobs.empty() && FJobs.front()->Chain == chain && FJobs.front()->Block == block) {
+            job = FJobs.front();
+            FJobs.pop_front();
+            if (job->Readable && job->Start == FPosition) {
+                FJobDone.wait(lock, [&] { return job->Done; });
+                clean = job->Clean;
+            } else {
+                Unqueue(job);
+            }
+        }
+    }
+    TopUp();
+    if (clean) {
+        output.Write(job->Output.data(), static_cast<int32_t>(job->Output.size()));
+        FBlockOk = true;
+        FPosition = job->Start + kDataBlockHeaderSize +
+                    std::min<int64_t>(job->Consumed, job->Header.PackedSize);
+        return;
+    }
+    ++FReexpanded;
+    FArchive.SmartSeek(static_cast<int32_t>(FPosition), 0);
+    FExpander.ExpandBlock(FArchive, output);
+    FBlockOk = FExpander.BlockOk();
+    FPosition = FArchive.BufferedPosition();
+}
+
+void TParallelExpander::Work(TBlockWorkspace& space) {
+    TBlockExpansion expansion;
+    for (;;) {
+        std::shared_ptr<TJob> job;
+        {
+            std::unique_lock lock(FMutex);
+            FWorkReady.wait(lock, [&] { return FStop || !FQueue.empty(); });
+            if (FStop) return;
+            job = FQueue.front();
+            FQueue.pop_front();
+        }
+        try {
+            TMemoryBits bits(job->Packed.data(), static_cast<int32_t>(job->Packed.size()));
+            bits.SetByteLimit(static_cast<int32_t>(job->Header.PackedSize));
+            bits.ResetBits();
+            expansion.Expand(space.Buffers(), bits, job->Header);
+            job->Consumed = bits.ByteCount();
+            if (expansion.CrcMatches(job->Header.BlockCrc)) {
+                job->Output.assign(expansion.Data(), expansion.Data() + expansion.Length());
+                job->Clean = true;
+            }
+        } catch (...) {
+            // Expanded again from the archive file, which reports it.
+        }
+        {
+            std::lock_guard lock(FMutex);
+            job->Done = true;
+        }
+        FJobDone.notify_all();
+    }
+}
+
+}  // namespace qor::bwt
