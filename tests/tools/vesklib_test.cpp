@@ -209,6 +209,22 @@ TEST_F(VesklibTest, DamagedMemberIsNamedAndRemovedAndTheOthersStillCome) {
     }
 }
 
+TEST_F(VesklibTest, MemberWithoutBlocksReadsNothingWhereverItsDataWouldBe) {
+    // DataOffset -4: seeking there fails, but nothing needs reading.
+    std::string archive = "VLIB";
+    archive += std::string("FILE") + std::string(12, '\0') + std::string("\xFC\xFF\xFF\xFF", 4) +
+               std::string("\xAF\x6D\xEF\x30\x20\0\0\0", 8) + "none.txt" + '\0';
+    archive += std::string("DEND\x00\x40\x06\x00\x04\x00\x00\x00", 12);
+    WriteFile(root_ / "a.vesklib", archive);
+    for (const char* threads : {"--threads=1", "--threads=2"}) {
+        SCOPED_TRACE(threads);
+        const auto run = Vesklib({"unpack", threads, At("a.vesklib"), At("out")});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(fs::exists(At("out/none.txt")));
+        EXPECT_EQ(ReadFile(At("out/none.txt")), "");
+    }
+}
+
 TEST_F(VesklibTest, CtrlCRemovesThePartialFile) {
     WriteFile(root_ / "in/first.txt", "first\n");
     WriteFile(root_ / "in/big.bin", vesklib_samples::Text(32 << 20, 9));

@@ -83,7 +83,8 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
             unfinished = *target;
             bool ok = true;
             try {
-                if (!ahead) file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
+                // A member without blocks reads nothing, wherever its data would be.
+                if (!ahead && record.BlockCount > 0) file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
                 for (uint32_t i = 0; i < record.BlockCount; ++i) {
                     if (qor::platform::BreakSignaled()) break;
                     if (ahead) {

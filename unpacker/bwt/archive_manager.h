@@ -46,6 +46,10 @@ public:
 
     TExpander& Expander() { return FExpander; }
 
+    // How many blocks of a member are expanded at once (1: one after
+    // another); the result is the same either way.
+    int ExpandThreads;
+
     TNotifyEvent OnCentralDirChange;
     std::unique_ptr<TArchiveFile> FArchiveFile;
     std::string FArchiveDir;

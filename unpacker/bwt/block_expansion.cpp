@@ -63,7 +63,10 @@ void TBlockExpansion::UndoMTF(int32_t sentinelPos) {
         ++s;
         ++t;
     }
-    ++t;  // the end marker's slot
+    // The end marker's slot holds a defined byte: the walk of a damaged
+    // block may take it into the output.
+    FWork[t + 1] = 0;
+    ++t;
     while (s < FLength) {
         const uint8_t c = FMTF.Decode(FData[s + 1]);
         FWork[t + 1] = c;

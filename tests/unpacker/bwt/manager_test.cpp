@@ -1,8 +1,10 @@
 // The archive manager: names without an extension, progress and log,
 // overwrite questions, empty members, and damaged blocks.
 #include "bwt/archive_manager.h"
+#include "bwt/archive_writer.h"
 #include "bwt_test_support.h"
 #include "qor/platform/fs.h"
+#include "testutil/vesklib_samples.h"
 
 namespace qor::bwt::test {
 namespace {
@@ -65,6 +67,67 @@ TEST_F(ManagerTest, ThreeBlocksReportProgressAndLogEachBlock) {
     EXPECT_EQ(tail, (std::vector<std::string>{"ArchiveMan: Block 0 Expand and CRC32 Check OK.",
                                               "ArchiveMan: Block 1 Expand and CRC32 Check OK.",
                                               "ArchiveMan: Block 2 Expand and CRC32 Check OK."}));
+}
+
+// A member of several blocks is expanded ahead on worker threads; log,
+// progress, messages, errors and output are those of one block after another.
+TEST_F(ManagerTest, WorkerThreadsChangeNothingOfWhatComesOut) {
+    const std::string text = vesklib_samples::Text(1000000, 31);
+    {
+        TArchiveWriter writer(Path("base.vesklib"));
+        size_t given = 0;
+        ASSERT_TRUE(writer.AddMember("t.txt", 0x30EF6DAF, 0x20, [&](uint8_t* buffer, size_t size) -> int64_t {
+            const size_t n = std::min(size, text.size() - given);
+            std::copy_n(text.data() + given, n, buffer);
+            given += n;
+            return static_cast<int64_t>(n);
+        }));
+        writer.Finish();
+    }
+    const std::string base = ReadFile(Path("base.vesklib"));
+    uint32_t packed = 0;
+    std::memcpy(&packed, base.data() + 4 + 8, 4);
+    const size_t second = 4 + 20 + packed;
+    ASSERT_EQ(base.compare(second, 4, "DATA"), 0);
+    struct Case {
+        const char* what;
+        std::string archive;
+    } cases[] = {
+        {"sound", base},
+        {"second block's CRC flipped", [&] { auto s = base; s[second + 4] ^= 1; return s; }()},
+        {"second block's signature broken", [&] { auto s = base; s[second] = 'X'; return s; }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("a.vesklib"), c.archive);
+        std::vector<std::string> seen[2];
+        for (int run = 0; run < 2; ++run) {
+            testutil::ScriptedUiScope ui;
+            TArchiveManager manager;
+            manager.ExpandThreads = run == 0 ? 1 : 3;
+            auto& out = seen[run];
+            manager.FOnProgress = [&](TArchiveManager&, int32_t p) { out.push_back("progress " + std::to_string(p)); };
+            manager.OnAddLog = [&](TArchiveManager&, const std::string& s) { out.push_back(s); };
+            manager.Open(Path("a.vesklib"));
+            manager.ExtractPath = dir_ + "/out" + std::to_string(run) + "/";
+            fs::remove_all(manager.ExtractPath);
+            fs::create_directories(manager.ExtractPath);
+            try {
+                manager.ExtractFirstFile();
+            } catch (const std::exception& e) {
+                out.push_back(std::string("error ") + e.what());
+            }
+            manager.Close();
+            for (const auto& box : ui.boxTexts()) out.push_back("box " + box);
+            const std::string bytes = ReadFile(manager.ExtractPath + "t.txt");
+            out.push_back("bytes " + std::to_string(bytes.size()) + (bytes == text.substr(0, bytes.size()) ? " right" : " wrong"));
+            // The paths differ only by the folder.
+            for (auto& line : out)
+                if (const size_t at = line.find("/out" + std::to_string(run) + "/"); at != std::string::npos)
+                    line.replace(at, 6, "/outN/");
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+    }
 }
 
 // Block header fields patched in a copy of a real one-block archive.

@@ -70,7 +70,7 @@ protected:
                 const std::string out = Path("out" + std::to_string(threads));
                 try {
                     TFileStream output(out, fmCreate);
-                    if (!ahead) archive.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
+                    if (!ahead && record.BlockCount > 0) archive.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
                     for (uint32_t b = 0; b < record.BlockCount; ++b) {
                         if (ahead) {
                             ahead->ExpandBlock(m, b, output);
