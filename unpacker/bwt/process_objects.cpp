@@ -13,12 +13,12 @@ TConfigMan::TConfigMan() : FTempPath(platform::GetTempPath().substr(0, 260)) {
 }
 
 TBlockMan::TBlockMan()
-    : FIndex(std::make_unique<uint32_t[]>(kIndexEntries)),
-      FCount(std::make_unique<uint32_t[]>(kIndexEntries)),
-      FCumCount(std::make_unique<uint32_t[]>(kIndexEntries)),
-      FBlockA(std::make_unique<uint8_t[]>(kBlockBytes)),
-      FBlockB(std::make_unique<uint8_t[]>(kBlockBytes)),
-      FSpare(std::make_unique<uint8_t[]>(kSpareBytes)) {}
+    : FIndex(std::make_unique_for_overwrite<uint32_t[]>(kIndexEntries)),
+      FCount(std::make_unique_for_overwrite<uint32_t[]>(kIndexEntries)),
+      FCumCount(std::make_unique_for_overwrite<uint32_t[]>(kIndexEntries)),
+      FBlockA(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes)),
+      FBlockB(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes)),
+      FSpare(std::make_unique_for_overwrite<uint8_t[]>(kSpareBytes)) {}
 
 TBlockMan& BlockMan() {
     static TBlockMan instance;

@@ -21,8 +21,10 @@ public:
     std::string FTempPath;
 };
 
-// Six buffers allocated once for the process; only one block is expanded
-// at a time.
+// Six buffers allocated once for the process, for the blocks expanded on
+// the calling thread (worker threads have buffers of their own). They are
+// left unfilled: expansion writes every byte before it reads it, and pages
+// never used take no memory.
 class TBlockMan {
 public:
     static constexpr int32_t kIndexEntries = 410600;
