@@ -1,5 +1,7 @@
 #include "bwt/structured_model.h"
 
+#include <cstring>
+
 namespace qor::bwt {
 
 TGroupAriModel::TGroupAriModel(int32_t lowValue, int32_t highValue, int32_t maxFreq, int32_t increment)
@@ -45,10 +47,17 @@ void TGroupAriModel::UpdateModel(int32_t index) {
         FCharToIndex[static_cast<size_t>(b)] = i;
     }
     FFreq[static_cast<size_t>(i)] += FIncrement;
-    while (i > 0) {
-        --i;
-        FCumFreq[static_cast<size_t>(i)] += FIncrement;
+    // Every count below the symbol's index grows: four at a time.
+    using Int32x4 = int32_t __attribute__((vector_size(16)));
+    const Int32x4 step = {FIncrement, FIncrement, FIncrement, FIncrement};
+    int32_t k = 0;
+    for (; k + 4 <= i; k += 4) {
+        Int32x4 v;
+        std::memcpy(&v, FCumFreq.data() + k, sizeof v);
+        v += step;
+        std::memcpy(FCumFreq.data() + k, &v, sizeof v);
     }
+    for (; k < i; ++k) FCumFreq[static_cast<size_t>(k)] += FIncrement;
 }
 
 THeadAriModel::THeadAriModel() : FHeadModel(0, kGroupCount - 1, kHeadMaxFreq, kHeadIncrement) {
