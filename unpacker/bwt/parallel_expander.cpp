@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "bwt/bit_reading.h"
@@ -36,14 +37,24 @@ TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander,
     : FArchive(archive),
       FExpander(expander),
       FChains(std::move(chains)),
-      FSource(archive.FArchiveFileName, fmOpenRead, static_cast<int32_t>(kDataBlockHeaderSize)),
-      FSourceSize(FSource.Size()),
       FWindow(2 * static_cast<size_t>(std::max(threads, 1)) + 2) {
+    try {
+        FSource = std::make_unique<TBufferedFileStream>(archive.FArchiveFileName, fmOpenRead,
+                                                        static_cast<int32_t>(kDataBlockHeaderSize));
+        FSourceSize = FSource->Size();
+    } catch (const std::exception&) {
+        FSource.reset();
+    }
     // Buffers are made here, so that a lack of memory is raised to the caller.
     std::vector<std::unique_ptr<TBlockWorkspace>> spaces;
     for (int t = 0; t < std::max(threads, 1); ++t) spaces.push_back(std::make_unique<TBlockWorkspace>());
-    for (auto& space : spaces)
-        FWorkers.emplace_back([this, s = std::shared_ptr<TBlockWorkspace>(std::move(space))] { Work(*s); });
+    try {
+        for (auto& space : spaces)
+            FWorkers.emplace_back([this, s = std::shared_ptr<TBlockWorkspace>(std::move(space))] { Work(*s); });
+    } catch (const std::system_error&) {
+        // The workers that did start are enough.
+    }
+    if (FWorkers.empty()) FSource.reset();
 }
 
 TParallelExpander::~TParallelExpander() {
@@ -61,22 +72,22 @@ std::shared_ptr<TParallelExpander::TJob> TParallelExpander::ReadAhead(int chain,
     job->Block = block;
     job->Start = start;
     const int64_t data = start + kDataBlockHeaderSize;
-    if (start < 0 || data > FSourceSize) return job;
+    if (!FSource || start < 0 || data > FSourceSize) return job;
     try {
         // The header through the reader's own record, the packed bytes
         // straight from the file.
-        FSource.SmartSeek(static_cast<int32_t>(start), 0);
-        job->Header.ReadFrom(FSource);
+        FSource->SmartSeek(static_cast<int32_t>(start), 0);
+        job->Header.ReadFrom(*FSource);
         const int64_t size = job->Header.PackedSize;
         if (size > kMaxPackedSize || data + size > FSourceSize) return job;
         job->Packed.resize(static_cast<size_t>(size));
-        FSource.DisableSmartSeek();
-        const bool whole = FSource.Seek(data, 0) == data &&
-                           FSource.Read(job->Packed.data(), static_cast<int32_t>(size)) == static_cast<int32_t>(size);
-        FSource.EnableSmartSeek();
+        FSource->DisableSmartSeek();
+        const bool whole = FSource->Seek(data, 0) == data &&
+                           FSource->Read(job->Packed.data(), static_cast<int32_t>(size)) == static_cast<int32_t>(size);
+        FSource->EnableSmartSeek();
         job->Readable = whole;
     } catch (const std::exception&) {
-        FSource.EnableSmartSeek();
+        FSource->EnableSmartSeek();
     }
     return job;
 }

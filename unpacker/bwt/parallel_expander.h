@@ -37,7 +37,9 @@ struct TBlockChain {
 class TParallelExpander {
 public:
     // Expands the chains' blocks on `threads` worker threads (at least 1),
-    // reading ahead through a handle of its own on the archive's file.
+    // reading ahead through a handle of its own on the archive's file. If
+    // that file cannot be opened again or no thread can be started, every
+    // block is left to the single-block expander.
     // `archive` and `expander` are used for the blocks expanded again.
     TParallelExpander(TArchiveFile& archive, TExpander& expander, std::vector<TBlockChain> chains, int threads);
     // Stops the workers; blocks still being expanded are finished first.
@@ -66,8 +68,9 @@ private:
     TArchiveFile& FArchive;
     TExpander& FExpander;
     std::vector<TBlockChain> FChains;
-    // Reads ahead: a buffer of exactly one block header.
-    TBufferedFileStream FSource;
+    // Reads ahead: a buffer of exactly one block header. Without it, or
+    // without workers, every block is expanded from the archive file.
+    std::unique_ptr<TBufferedFileStream> FSource;
     int64_t FSourceSize = 0;
     size_t FWindow = 0;
 

@@ -143,6 +143,25 @@ TEST_F(ParallelExpanderTest, SoundArchiveNeedsNoBlockExpandedTwice) {
     EXPECT_TRUE(many.boxes.empty());
 }
 
+TEST_F(ParallelExpanderTest, ArchiveThatCannotBeOpenedAgainIsExpandedFromItsOwnHandle) {
+    const std::string text = vesklib_samples::Text(900000, 13);
+    Pack(Path("gone.vesklib"), {{"t.txt", text}});
+    TArchiveFile archive(Path("gone.vesklib"), true);
+    fs::remove(Path("gone.vesklib"));  // still read through the open handle
+    TExpander expander;
+    const TCentralFileHeader& record = archive.FCentralDir->Item(0);
+    TParallelExpander ahead(archive, expander, {{record.DataOffset, record.BlockCount}}, 2);
+    {
+        TFileStream output(Path("out"), fmCreate);
+        for (uint32_t b = 0; b < record.BlockCount; ++b) {
+            ahead.ExpandBlock(0, b, output);
+            EXPECT_TRUE(ahead.BlockOk());
+        }
+    }
+    EXPECT_TRUE(ReadFile(Path("out")) == text);
+    EXPECT_EQ(ahead.Reexpanded(), 3);
+}
+
 TEST_F(ParallelExpanderTest, DamagedArchivesComeOutAsBlockByBlock) {
     Pack(Path("base.vesklib"), {{"a.txt", vesklib_samples::Text(900000, 7)},
                                 {"b.bin", vesklib_samples::RandomBytes(5000, 8)},
