@@ -19,22 +19,13 @@ public:
     // Decodes one block's coded bytes from `bitFile` into buf[1 .. len]
     // (addressed from index 1, so buf must hold capacity + 1 bytes). False
     // when the block would need more than `capacity` bytes: nothing is
-    // written past buf[capacity] and the block is damaged.
+    // written past buf[capacity] and the block is damaged. After an
+    // exception, the reading state of `bitFile` is left as the block found it.
     bool DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t capacity, int32_t& len);
 
 private:
-    bool InputBit() { return FBitFile->ReadBit(); }
-    void StartDecoding();
-    void DoneDecoding() { FModel.reset(); }
-    int32_t DecodeSymbol(TGroupAriModel& model);
-    int32_t DecodeValue();
-
-    int32_t FLow = 0;
-    int32_t FHigh = 0;
-    int32_t FValue = 0;
+    // The models, made for each block.
     std::unique_ptr<THeadAriModel> FModel;
-    Bits* FBitFile = nullptr;
-    const uint64_t* FReciprocals = nullptr;
 };
 
 using TFileStrucAriDecoder = TStrucAriDecoder<TBitFile>;
