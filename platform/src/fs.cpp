@@ -141,7 +141,11 @@ bool SetFileAttributes(std::string_view path, uint32_t attributes) {
     mode_t mode = st.st_mode & 07777;
     // The extended attribute needs write permission: make the file writable
     // for the owner while it is set, then apply the final mode.
-    if ((mode & S_IWUSR) == 0 && chmod(p.c_str(), mode | S_IWUSR) != 0) return detail::Fail();
+    mode_t current = mode;
+    if ((mode & S_IWUSR) == 0) {
+        if (chmod(p.c_str(), mode | S_IWUSR) != 0) return detail::Fail();
+        current = mode | S_IWUSR;
+    }
     const uint32_t stored = attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
     if (stored == 0) {
         removexattr(p.c_str(), kDosAttrName);  // absent or unsupported: nothing to clear
@@ -160,7 +164,7 @@ bool SetFileAttributes(std::string_view path, uint32_t attributes) {
     } else {
         finalMode = mode;
     }
-    if (chmod(p.c_str(), finalMode) != 0) return detail::Fail();
+    if (finalMode != current && chmod(p.c_str(), finalMode) != 0) return detail::Fail();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Files, mappings, attributes, times and folders, including the failures
 // that callers must be able to tell apart.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -282,6 +283,38 @@ TEST(Attributes, ReadOnlyHiddenAndDirectory) {
     EXPECT_EQ(GetLastError(), 2u);
     EXPECT_FALSE(SetFileAttributes(dir / "gone/x", 0));
     EXPECT_EQ(GetLastError(), 3u);
+}
+
+TEST(Attributes, ModeComesOutTheSameWhateverItWasBefore) {
+    // The owner's write bit is lent while the attribute word is stored;
+    // the final mode never keeps it unless asked.
+    TempDir dir;
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    struct Case {
+        mode_t before;
+        uint32_t attributes;
+        mode_t after;
+    } cases[] = {
+        {0444, FILE_ATTRIBUTE_READONLY, 0444},
+        {0444, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, 0444},
+        {0464, FILE_ATTRIBUTE_READONLY, 0444},
+        {0644, FILE_ATTRIBUTE_ARCHIVE, 0644},
+        {0640, FILE_ATTRIBUTE_READONLY, 0440},
+        {0444, FILE_ATTRIBUTE_ARCHIVE, static_cast<mode_t>(0444 | (0222 & ~umask) | 0200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " with " + std::to_string(c.attributes));
+        const std::string file = dir / "m.txt";
+        WriteText(file, "m");
+        ASSERT_EQ(chmod(file.c_str(), c.before), 0);
+        ASSERT_TRUE(SetFileAttributes(file, c.attributes));
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        ASSERT_TRUE(DeleteFile(file));
+    }
 }
 
 TEST(Attributes, StoredWordIsListedAndForeignValuesAreIgnored) {
