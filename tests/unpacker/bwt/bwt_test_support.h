@@ -3,13 +3,16 @@
 // written through the reader's own records, and the fixtures' manifest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bwt/archive_writer.h"
 #include "unpacker/shell/testutil/scratch.h"
 
 namespace qor::bwt::test {
@@ -28,6 +31,21 @@ protected:
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     std::string dir_;
 };
+
+// Writes (name, content) members into a new archive through the writer.
+inline void PackMembers(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
+    TArchiveWriter writer(archive);
+    for (const auto& [name, content] : members) {
+        size_t given = 0;
+        ASSERT_TRUE(writer.AddMember(name, 0x30EF6DAF, 0x20, [&](uint8_t* buffer, size_t size) -> int64_t {
+            const size_t n = std::min(size, content.size() - given);
+            std::copy_n(content.data() + given, n, buffer);
+            given += n;
+            return static_cast<int64_t>(n);
+        }));
+    }
+    writer.Finish();
+}
 
 inline std::string Le32(uint32_t v) {
     return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};

@@ -1,7 +1,6 @@
 // The archive manager: names without an extension, progress and log,
 // overwrite questions, empty members, and damaged blocks.
 #include "bwt/archive_manager.h"
-#include "bwt/archive_writer.h"
 #include "bwt_test_support.h"
 #include "qor/platform/fs.h"
 #include "testutil/vesklib_samples.h"
@@ -73,17 +72,7 @@ TEST_F(ManagerTest, ThreeBlocksReportProgressAndLogEachBlock) {
 // progress, messages, errors and output are those of one block after another.
 TEST_F(ManagerTest, WorkerThreadsChangeNothingOfWhatComesOut) {
     const std::string text = vesklib_samples::Text(1000000, 31);
-    {
-        TArchiveWriter writer(Path("base.vesklib"));
-        size_t given = 0;
-        ASSERT_TRUE(writer.AddMember("t.txt", 0x30EF6DAF, 0x20, [&](uint8_t* buffer, size_t size) -> int64_t {
-            const size_t n = std::min(size, text.size() - given);
-            std::copy_n(text.data() + given, n, buffer);
-            given += n;
-            return static_cast<int64_t>(n);
-        }));
-        writer.Finish();
-    }
+    PackMembers(Path("base.vesklib"), {{"t.txt", text}});
     const std::string base = ReadFile(Path("base.vesklib"));
     uint32_t packed = 0;
     std::memcpy(&packed, base.data() + 4 + 8, 4);

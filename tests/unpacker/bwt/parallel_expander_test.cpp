@@ -35,20 +35,6 @@ std::ostream& operator<<(std::ostream& out, const MemberOutcome& m) {
 
 class ParallelExpanderTest : public ScratchTest {
 protected:
-    void Pack(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
-        TArchiveWriter writer(archive);
-        for (const auto& [name, content] : members) {
-            size_t given = 0;
-            ASSERT_TRUE(writer.AddMember(name, 0x30EF6DAF, 0x20, [&](uint8_t* buffer, size_t size) -> int64_t {
-                const size_t n = std::min(size, content.size() - given);
-                std::copy_n(content.data() + given, n, buffer);
-                given += n;
-                return static_cast<int64_t>(n);
-            }));
-        }
-        writer.Finish();
-    }
-
     // Every member as the vesklib tool takes them: an error ends the member
     // only. threads 0 expands block by block with the expander alone.
     Outcome Expand(const std::string& archivePath, int threads) {
@@ -135,7 +121,7 @@ protected:
 TEST_F(ParallelExpanderTest, SoundArchiveNeedsNoBlockExpandedTwice) {
     auto members = vesklib_samples::Members();
     members.emplace_back("three_blocks.txt", vesklib_samples::Text(1000000, 6));
-    Pack(Path("all.vesklib"), members);
+    PackMembers(Path("all.vesklib"), members);
     const Outcome many = ExpectSameEverywhere(Path("all.vesklib"));
     ASSERT_EQ(many.members.size(), members.size());
     for (size_t m = 0; m < members.size(); ++m) EXPECT_TRUE(many.members[m].bytes == members[m].second) << m;
@@ -145,7 +131,7 @@ TEST_F(ParallelExpanderTest, SoundArchiveNeedsNoBlockExpandedTwice) {
 
 TEST_F(ParallelExpanderTest, ArchiveThatCannotBeOpenedAgainIsExpandedFromItsOwnHandle) {
     const std::string text = vesklib_samples::Text(900000, 13);
-    Pack(Path("gone.vesklib"), {{"t.txt", text}});
+    PackMembers(Path("gone.vesklib"), {{"t.txt", text}});
     TArchiveFile archive(Path("gone.vesklib"), true);
     fs::remove(Path("gone.vesklib"));  // still read through the open handle
     TExpander expander;
@@ -163,7 +149,7 @@ TEST_F(ParallelExpanderTest, ArchiveThatCannotBeOpenedAgainIsExpandedFromItsOwnH
 }
 
 TEST_F(ParallelExpanderTest, DamagedArchivesComeOutAsBlockByBlock) {
-    Pack(Path("base.vesklib"), {{"a.txt", vesklib_samples::Text(900000, 7)},
+    PackMembers(Path("base.vesklib"), {{"a.txt", vesklib_samples::Text(900000, 7)},
                                 {"b.bin", vesklib_samples::RandomBytes(5000, 8)},
                                 {"c.txt", vesklib_samples::Text(500000, 9)}});
     const std::string base = ReadFile(Path("base.vesklib"));
@@ -230,7 +216,7 @@ TEST_F(ParallelExpanderTest, DamagedArchivesComeOutAsBlockByBlock) {
 }
 
 TEST_F(ParallelExpanderTest, RandomDamageComesOutAsBlockByBlock) {
-    Pack(Path("base.vesklib"), {{"a.txt", vesklib_samples::Text(300000, 10)},
+    PackMembers(Path("base.vesklib"), {{"a.txt", vesklib_samples::Text(300000, 10)},
                                 {"b.txt", vesklib_samples::Text(70000, 11)},
                                 {"c.bin", vesklib_samples::RandomBytes(3000, 12)}});
     const std::string base = ReadFile(Path("base.vesklib"));

@@ -9,27 +9,11 @@
 namespace qor::bwt::test {
 namespace {
 
-class WriterTest : public ScratchTest {
-protected:
-    // Writes `members` into one archive through the writer.
-    void Pack(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
-        TArchiveWriter writer(archive);
-        for (const auto& [name, content] : members) {
-            size_t given = 0;
-            ASSERT_TRUE(writer.AddMember(name, 0x30EF6DAF, 0x20, [&](uint8_t* buffer, size_t size) -> int64_t {
-                const size_t n = std::min(size, content.size() - given);
-                std::copy_n(content.data() + given, n, buffer);
-                given += n;
-                return static_cast<int64_t>(n);
-            }));
-        }
-        writer.Finish();
-    }
-};
+class WriterTest : public ScratchTest {};
 
 TEST_F(WriterTest, MembersComeBackThroughTheReaderBlockByBlock) {
     const auto members = vesklib_samples::Members();
-    Pack(Path("all.vesklib"), members);
+    PackMembers(Path("all.vesklib"), members);
     TArchiveFile archive(Path("all.vesklib"), true);
     ASSERT_EQ(archive.FCentralDir->Count(), static_cast<int>(members.size()));
     TExpander expander;
@@ -60,10 +44,10 @@ TEST_F(WriterTest, MembersComeBackThroughTheReaderBlockByBlock) {
 }
 
 TEST_F(WriterTest, EmptyArchiveIsSixteenBytesAndDirectoryFollowsTheData) {
-    Pack(Path("none.vesklib"), {});
+    PackMembers(Path("none.vesklib"), {});
     EXPECT_EQ(ReadFile(Path("none.vesklib")), std::string("VLIBDEND\x00\x40\x06\x00\x04\x00\x00\x00", 16));
 
-    Pack(Path("two.vesklib"), {{"a.txt", "banana"}, {"b.txt", ""}});
+    PackMembers(Path("two.vesklib"), {{"a.txt", "banana"}, {"b.txt", ""}});
     const std::string bytes = ReadFile(Path("two.vesklib"));
     TArchiveFile archive(Path("two.vesklib"), true);
     ASSERT_EQ(archive.FCentralDir->Count(), 2);
