@@ -14,6 +14,10 @@ namespace {
 // No block of at most kMaxBlockLength bytes packs into more than about
 // 3.2 bytes a byte; a larger packed size is damage, left to the archive file.
 constexpr int64_t kMaxPackedSize = 4 * int64_t{TBlockExpansion::kMaxBlockLength};
+// Reading ahead stops at this many packed bytes not yet taken; with eight
+// blocks a worker (small members are many), a slow block does not leave the
+// other workers idle.
+constexpr int64_t kMostBytesAhead = 8 << 20;
 
 }  // namespace
 
@@ -37,7 +41,7 @@ TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander,
     : FArchive(archive),
       FExpander(expander),
       FChains(std::move(chains)),
-      FWindow(2 * static_cast<size_t>(std::max(threads, 1)) + 2) {
+      FWindow(8 * static_cast<size_t>(std::max(threads, 1)) + 2) {
     try {
         FSource = std::make_unique<TBufferedFileStream>(archive.FArchiveFileName, fmOpenRead,
                                                         static_cast<int32_t>(kDataBlockHeaderSize));
@@ -100,7 +104,7 @@ void TParallelExpander::TopUp() {
             FPlanBlock = 0;
             continue;
         }
-        if (FJobs.size() >= FWindow) return;
+        if (FJobs.size() >= FWindow || FAheadBytes >= kMostBytesAhead) return;
         if (FPlanBlock == 0) FPlanStart = plan.DataOffset;
         auto job = ReadAhead(FPlanChain, FPlanBlock, FPlanStart);
         // Past a block that could not be read, the chain's places are unknown.
@@ -109,6 +113,7 @@ void TParallelExpander::TopUp() {
         {
             std::lock_guard lock(FMutex);
             FJobs.push_back(job);
+            FAheadBytes += static_cast<int64_t>(job->Packed.size());
             if (job->Readable) FQueue.push_back(job);
         }
         if (job->Readable) FWorkReady.notify_one();
@@ -140,10 +145,12 @@ void TParallelExpander::ExpandBlock(int chain, uint32_t block, TFileStream& outp
         while (!FJobs.empty() && (FJobs.front()->Chain < chain ||
                                   (FJobs.front()->Chain == chain && FJobs.front()->Block < block))) {
             Unqueue(FJobs.front());
+            FAheadBytes -= static_cast<int64_t>(FJobs.front()->Packed.size());
             FJobs.pop_front();
         }
         if (!FJobs.empty() && FJobs.front()->Chain == chain && FJobs.front()->Block == block) {
             job = FJobs.front();
+            FAheadBytes -= static_cast<int64_t>(job->Packed.size());
             FJobs.pop_front();
             if (job->Readable && job->Start == FPosition) {
                 FJobDone.wait(lock, [&] { return job->Done; });

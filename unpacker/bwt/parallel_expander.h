@@ -73,6 +73,7 @@ private:
     std::unique_ptr<TBufferedFileStream> FSource;
     int64_t FSourceSize = 0;
     size_t FWindow = 0;
+    int64_t FAheadBytes = 0;  // packed bytes of the jobs read ahead
 
     // The next block to read ahead and the place it is expected at.
     int FPlanChain = 0;
