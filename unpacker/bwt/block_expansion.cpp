@@ -35,48 +35,29 @@ void TBlockExpansion::Expand(const TBlockBuffers& buffers, Bits& bits, const TDa
     FIndex = buffers.index;
     FCount = buffers.count;
     FCumCount = buffers.cumCount;
+    // Move-to-front is undone as the values are decoded, with a place left
+    // for the end marker, which counts as the least of all bytes.
+    FMTF.ResetList();
+    FCount[0] = 1;
+    for (int b = 1; b <= 256; ++b) FCount[b] = 0;
+    TMtfOutput out(FMTF, FWork + 1, header.SentinelPos, FCount);
     TStrucAriDecoder<Bits> decoder;
-    const bool fits = decoder.DecodeBlock(bits, FWork, kMaxBlockLength, FLength);
+    const bool fits = decoder.DecodeBlock(bits, out, kMaxBlockLength, FLength);
     SwapBuffers();
     // Fields that do not fit the decoded data can only come from damage.
     if (!fits || header.SentinelPos > static_cast<uint32_t>(FLength) ||
         header.PrimaryIndex > static_cast<uint32_t>(FLength))
         throw ESignatureWrong();
     const auto sentinelPos = static_cast<int32_t>(header.SentinelPos);
-    UndoMTF(sentinelPos);
+    // The end marker's place holds a defined byte: the walk of a damaged
+    // block may take it into the output.
+    FData[sentinelPos + 1] = 0;
+    ++FLength;
     UndoBWT(static_cast<int32_t>(header.PrimaryIndex), sentinelPos);
 }
 
 template void TBlockExpansion::Expand(const TBlockBuffers&, TBitFile&, const TDataBlockHeader&);
 template void TBlockExpansion::Expand(const TBlockBuffers&, TMemoryBits&, const TDataBlockHeader&);
-
-void TBlockExpansion::UndoMTF(int32_t sentinelPos) {
-    FMTF.ResetList();
-    FCount[0] = 1;
-    for (int b = 1; b <= 256; ++b) FCount[b] = 0;
-    int32_t s = 0;
-    int32_t t = 0;
-    while (t < sentinelPos) {
-        const uint8_t c = FMTF.Decode(FData[s + 1]);
-        FWork[t + 1] = c;
-        ++FCount[c + 1];
-        ++s;
-        ++t;
-    }
-    // The end marker's slot holds a defined byte: the walk of a damaged
-    // block may take it into the output.
-    FWork[t + 1] = 0;
-    ++t;
-    while (s < FLength) {
-        const uint8_t c = FMTF.Decode(FData[s + 1]);
-        FWork[t + 1] = c;
-        ++FCount[c + 1];
-        ++s;
-        ++t;
-    }
-    ++FLength;
-    SwapBuffers();
-}
 
 void TBlockExpansion::UndoBWT(int32_t primaryIndex, int32_t sentinelPos) {
     const int32_t n = FLength;

@@ -58,7 +58,6 @@ public:
 
 private:
     void SwapBuffers() { std::swap(FData, FWork); }
-    void UndoMTF(int32_t sentinelPos);
     void UndoBWT(int32_t primaryIndex, int32_t sentinelPos);
 
     uint8_t* FData = nullptr;

@@ -34,4 +34,38 @@ public:
     std::array<uint8_t, 256> FList{};
 };
 
+// Move-to-front decoding of a block's values as the arithmetic decoder
+// gives them: the bytes go to out[0 ..], the end marker's place at
+// `sentinelPos` left out for it, and each byte c is counted in counts[c + 1].
+class TMtfOutput {
+public:
+    TMtfOutput(TMTFDecoder& mtf, uint8_t* out, int64_t sentinelPos, uint32_t* counts)
+        : FMtf(mtf), FOut(out), FSentinel(sentinelPos), FCounts(counts) {}
+    // Value n of the block (from 0) is list position `index`.
+    void Index(int64_t n, uint8_t index) {
+        const uint8_t c = FMtf.Decode(index);
+        FOut[n + (n >= FSentinel ? 1 : 0)] = c;
+        ++FCounts[c + 1];
+    }
+    // Values n .. n + count - 1 are list position 0: the front byte again.
+    void Zeros(int64_t n, int64_t count) {
+        const uint8_t c = FMtf.FList[0];
+        FCounts[c + 1] += static_cast<uint32_t>(count);
+        if (n >= FSentinel) {
+            std::memset(FOut + n + 1, c, static_cast<size_t>(count));
+        } else if (n + count <= FSentinel) {
+            std::memset(FOut + n, c, static_cast<size_t>(count));
+        } else {
+            std::memset(FOut + n, c, static_cast<size_t>(FSentinel - n));
+            std::memset(FOut + FSentinel + 1, c, static_cast<size_t>(n + count - FSentinel));
+        }
+    }
+
+private:
+    TMTFDecoder& FMtf;
+    uint8_t* FOut;
+    int64_t FSentinel;
+    uint32_t* FCounts;
+};
+
 }  // namespace qor::bwt

@@ -105,7 +105,7 @@ struct TCoder {
 }  // namespace
 
 template <class Bits>
-bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t capacity, int32_t& len) {
+bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t capacity, int32_t& len) {
     bitFile.ResetBits();
     FModel = std::make_unique<THeadAriModel>();
     TCoder<typename Bits::TCursor> coder{0, 0xFFFF, 0, typename Bits::TCursor(bitFile), Reciprocals()};
@@ -128,7 +128,7 @@ bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t ca
             continue;
         }
         if (runCount > 0) {
-            std::memset(buf + n + 1, 0, static_cast<size_t>(runCount));
+            out.Zeros(n, runCount);
             n += runCount;
             runCount = 0;
             runWeight = 1;
@@ -138,7 +138,7 @@ bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t ca
             fits = false;
             break;
         }
-        buf[++n] = static_cast<uint8_t>(s - 1);
+        out.Index(n++, static_cast<uint8_t>(s - 1));
     }
     coder.bits.Store();
     len = static_cast<int32_t>(n);

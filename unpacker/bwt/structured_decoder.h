@@ -7,6 +7,7 @@
 
 #include "bwt/bit_file.h"
 #include "bwt/bit_reading.h"
+#include "bwt/move_to_front.h"
 #include "bwt/structured_model.h"
 
 namespace qor::bwt {
@@ -16,12 +17,12 @@ namespace qor::bwt {
 template <class Bits>
 class TStrucAriDecoder {
 public:
-    // Decodes one block's coded bytes from `bitFile` into buf[1 .. len]
-    // (addressed from index 1, so buf must hold capacity + 1 bytes). False
-    // when the block would need more than `capacity` bytes: nothing is
-    // written past buf[capacity] and the block is damaged. After an
-    // exception, the reading state of `bitFile` is left as the block found it.
-    bool DecodeBlock(Bits& bitFile, uint8_t* buf, int32_t capacity, int32_t& len);
+    // Decodes one block's coded bytes from `bitFile`, its len values going
+    // to `out` as they come. False when the block would have more than
+    // `capacity` values: none past them reaches `out`, and the block is
+    // damaged. After an exception, the reading state of `bitFile` is left
+    // as the block found it.
+    bool DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t capacity, int32_t& len);
 
 private:
     // The models, made for each block.
