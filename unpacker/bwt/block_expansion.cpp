@@ -61,29 +61,27 @@ template void TBlockExpansion::Expand(const TBlockBuffers&, TMemoryBits&, const 
 
 void TBlockExpansion::UndoBWT(int32_t primaryIndex, int32_t sentinelPos) {
     const int32_t n = FLength;
+    // FCumCount[b] becomes the next free row of byte b - 1 (b = 0: the
+    // end marker) in the first column.
     uint32_t sum = 0;
     for (int b = 0; b <= 256; ++b) {
         FCumCount[b] = sum;
         sum += FCount[b];
-        FCount[b] = 0;
     }
+    // The entry of first-column row f is the last-column row j that holds
+    // the same text position, with the byte of row j below it: the walk
+    // then reads one word per output byte, its successor and its byte.
     const uint8_t* l = FData + 1;
-    for (int32_t j = 0; j < sentinelPos; ++j) {
-        const int b = l[j] + 1;
-        FIndex[FCumCount[b] + FCount[b]++] = static_cast<uint32_t>(j);
-    }
-    FIndex[FCumCount[0] + FCount[0]] = static_cast<uint32_t>(sentinelPos);
-    for (int32_t j = sentinelPos + 1; j < n; ++j) {
-        const int b = l[j] + 1;
-        FIndex[FCumCount[b] + FCount[b]++] = static_cast<uint32_t>(j);
-    }
-    // Each entry carries its successor above the byte of its own row, so
-    // the walk reads one word per output byte.
     uint32_t* next = FIndex;
-    for (int32_t j = 0; j < n; ++j) next[j] = (next[j] << 8) | l[j];
+    for (int32_t j = 0; j < sentinelPos; ++j)
+        next[FCumCount[l[j] + 1]++] = static_cast<uint32_t>(j) << 8 | l[j];
+    next[FCumCount[0]++] = static_cast<uint32_t>(sentinelPos) << 8 | l[sentinelPos];
+    for (int32_t j = sentinelPos + 1; j < n; ++j)
+        next[FCumCount[l[j] + 1]++] = static_cast<uint32_t>(j) << 8 | l[j];
     uint32_t p = static_cast<uint32_t>(primaryIndex);
     uint8_t* out = FWork + 1;
-    for (int32_t k = 0; k < n; ++k) {
+    out[0] = l[p];
+    for (int32_t k = 1; k < n; ++k) {
         const uint32_t entry = next[p];
         out[k] = static_cast<uint8_t>(entry);
         p = entry >> 8;
