@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bwt/parallel_expander.h"
 #include "commands.h"
 #include "qor/platform/break_signal.h"
 
@@ -52,8 +52,7 @@ const char kUsage[] =
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     bool options = true;
-    const unsigned processors = std::thread::hardware_concurrency();
-    int threads = processors == 0 ? 1 : static_cast<int>(processors > 64 ? 64 : processors);
+    int threads = qor::bwt::DefaultExpandThreads();
     for (int i = 1; i < argc; ++i) {
         if (options && (std::strcmp(argv[i], "--threads") == 0 || std::strncmp(argv[i], "--threads=", 10) == 0)) {
             const char* value = argv[i][9] == '=' ? argv[i] + 10 : (i + 1 < argc ? argv[++i] : "");

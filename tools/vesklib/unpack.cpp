@@ -50,16 +50,13 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
         qor::bwt::TArchiveFile file(archive, true);
         qor::bwt::TExpander expander;
         expander.MessageCaption = "vesklib";
-        // With more than one thread, blocks are expanded ahead on workers.
-        std::unique_ptr<qor::bwt::TParallelExpander> ahead;
-        if (threads > 1) {
-            std::vector<qor::bwt::TBlockChain> chains;
-            for (int m = 0; m < file.FCentralDir->Count(); ++m) {
-                const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
-                chains.push_back({record.DataOffset, record.BlockCount});
-            }
-            ahead = std::make_unique<qor::bwt::TParallelExpander>(file, expander, std::move(chains), threads);
+        std::vector<qor::bwt::TBlockChain> chains;
+        for (int m = 0; m < file.FCentralDir->Count(); ++m) {
+            const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
+            chains.push_back({record.DataOffset, record.BlockCount});
         }
+        // With more than one thread, blocks are expanded ahead on workers.
+        qor::bwt::TParallelExpander blocks(file, expander, std::move(chains), threads);
         for (int m = 0; m < file.FCentralDir->Count(); ++m) {
             const qor::bwt::TCentralFileHeader& record = file.FCentralDir->Item(m);
             const auto target = qor::platform::JoinInsideDestination(destination, record.MemberName);
@@ -83,17 +80,10 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
             unfinished = *target;
             bool ok = true;
             try {
-                // A member without blocks reads nothing, wherever its data would be.
-                if (!ahead && record.BlockCount > 0) file.SmartSeek(static_cast<int32_t>(record.DataOffset), 0);
                 for (uint32_t i = 0; i < record.BlockCount; ++i) {
                     if (qor::platform::BreakSignaled()) break;
-                    if (ahead) {
-                        ahead->ExpandBlock(m, i, *output);
-                        ok = ok && ahead->BlockOk();
-                    } else {
-                        expander.ExpandBlock(file, *output);
-                        ok = ok && expander.BlockOk();
-                    }
+                    blocks.ExpandBlock(m, i, *output);
+                    ok = ok && blocks.BlockOk();
                 }
             } catch (const std::exception& e) {
                 // A damaged block ends its member, whose partial file goes;

@@ -1,7 +1,5 @@
 #include "bwt/archive_manager.h"
 
-#include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "bwt/parallel_expander.h"
@@ -12,7 +10,7 @@
 namespace qor::bwt {
 
 TArchiveManager::TArchiveManager()
-    : ExpandThreads(static_cast<int>(std::max(1u, std::min(std::thread::hardware_concurrency(), 64u)))) {}
+    : ExpandThreads(DefaultExpandThreads()) {}
 
 TArchiveManager::~TArchiveManager() { FArchiveFile.reset(); }
 
@@ -107,20 +105,13 @@ void TArchiveManager::ExtractFile(const TCentralFileHeader& header) {
     };
     try {
         FArchiveFile->SmartSeek(static_cast<int32_t>(header.DataOffset), 0);
-        std::unique_ptr<TParallelExpander> ahead;
-        if (header.BlockCount > 1 && ExpandThreads > 1)
-            ahead = std::make_unique<TParallelExpander>(
-                *FArchiveFile, FExpander, std::vector<TBlockChain>{{header.DataOffset, header.BlockCount}}, ExpandThreads);
+        // Workers only pay for a member of several blocks.
+        TParallelExpander blocks(*FArchiveFile, FExpander, {{header.DataOffset, header.BlockCount}},
+                                 header.BlockCount > 1 ? ExpandThreads : 1);
         for (uint32_t i = 0; i < header.BlockCount; ++i) {
-            bool ok = false;
-            if (ahead) {
-                ahead->ExpandBlock(0, i, output);
-                ok = ahead->BlockOk();
-            } else {
-                FExpander.ExpandBlock(*FArchiveFile, output);
-                ok = FExpander.BlockOk();
-            }
-            AddLog("Block " + std::to_string(i) + (ok ? " Expand and CRC32 Check OK." : " Expand Error."));
+            blocks.ExpandBlock(0, i, output);
+            AddLog("Block " + std::to_string(i) +
+                   (blocks.BlockOk() ? " Expand and CRC32 Check OK." : " Expand Error."));
             DoProgress(static_cast<int32_t>((static_cast<uint64_t>(i) + 1) * 100 / header.BlockCount));
             platform::Ui().pump();
         }

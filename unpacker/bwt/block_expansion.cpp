@@ -41,6 +41,7 @@ void TBlockExpansion::Expand(const TBlockBuffers& buffers, Bits& bits, const TDa
     FCount[0] = 1;
     for (int b = 1; b <= 256; ++b) FCount[b] = 0;
     TMtfOutput out(FMTF, FWork + 1, header.SentinelPos, FCount);
+    bits.SetByteLimit(static_cast<int32_t>(header.PackedSize));
     TStrucAriDecoder<Bits> decoder;
     const bool fits = decoder.DecodeBlock(bits, out, kMaxBlockLength, FLength);
     SwapBuffers();

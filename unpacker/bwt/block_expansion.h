@@ -45,7 +45,7 @@ public:
     static constexpr int32_t kIndexEntries = kMaxBlockLength + 1;
     static constexpr int32_t kBufferBytes = kMaxBlockLength + 2;
 
-    // Decodes the block from `bits` (its byte budget already set) and undoes
+    // Decodes the block from `bits` (its packed size the byte budget) and undoes
     // move-to-front and the block sort. A block whose fields do not fit its
     // data raises ESignatureWrong; a budget overrun EBitBudgetExceeded.
     template <class Bits>

@@ -8,7 +8,6 @@ namespace qor::bwt {
 void TExpander::ExpandBlock(TArchiveFile& archive, TFileStream& output) {
     TDataBlockHeader header;
     header.ReadFrom(archive);
-    archive.SetByteLimit(static_cast<int32_t>(header.PackedSize));
     FExpansion.Expand(BlockMan().Buffers(), static_cast<TBitFile&>(archive), header);
     FBlockOk = FExpansion.CrcMatches(header.BlockCrc);
     if (!FBlockOk) {

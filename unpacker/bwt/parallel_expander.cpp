@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "bwt/bit_reading.h"
@@ -20,6 +21,11 @@ constexpr int64_t kMaxPackedSize = 4 * int64_t{TBlockExpansion::kMaxBlockLength}
 constexpr int64_t kMostBytesAhead = 8 << 20;
 
 }  // namespace
+
+int DefaultExpandThreads() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(processors, 1u, 64u));
+}
 
 struct TParallelExpander::TJob {
     int Chain = 0;
@@ -42,6 +48,7 @@ TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander,
       FExpander(expander),
       FChains(std::move(chains)),
       FWindow(8 * static_cast<size_t>(std::max(threads, 1)) + 2) {
+    if (threads < 2) return;
     try {
         FSource = std::make_unique<TBufferedFileStream>(archive.FArchiveFileName, fmOpenRead,
                                                         static_cast<int32_t>(kDataBlockHeaderSize));
@@ -50,11 +57,10 @@ TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander,
         FSource.reset();
     }
     // Buffers are made here, so that a lack of memory is raised to the caller.
-    std::vector<std::unique_ptr<TBlockWorkspace>> spaces;
-    for (int t = 0; t < std::max(threads, 1); ++t) spaces.push_back(std::make_unique<TBlockWorkspace>());
+    std::vector<std::shared_ptr<TBlockWorkspace>> spaces;
+    for (int t = 0; t < threads; ++t) spaces.push_back(std::make_shared<TBlockWorkspace>());
     try {
-        for (auto& space : spaces)
-            FWorkers.emplace_back([this, s = std::shared_ptr<TBlockWorkspace>(std::move(space))] { Work(*s); });
+        for (const auto& space : spaces) FWorkers.emplace_back([this, space] { Work(*space); });
     } catch (const std::system_error&) {
         // The workers that did start are enough.
     }
@@ -97,6 +103,7 @@ std::shared_ptr<TParallelExpander::TJob> TParallelExpander::ReadAhead(int chain,
 }
 
 void TParallelExpander::TopUp() {
+    if (!FSource) return;
     while (FPlanChain < static_cast<int>(FChains.size())) {
         const TBlockChain& plan = FChains[static_cast<size_t>(FPlanChain)];
         if (FPlanBlock >= plan.BlockCount) {
@@ -118,6 +125,13 @@ void TParallelExpander::TopUp() {
         }
         if (job->Readable) FWorkReady.notify_one();
     }
+}
+
+std::shared_ptr<TParallelExpander::TJob> TParallelExpander::PopJob() {
+    auto job = std::move(FJobs.front());
+    FJobs.pop_front();
+    FAheadBytes -= static_cast<int64_t>(job->Packed.size());
+    return job;
 }
 
 void TParallelExpander::Unqueue(const std::shared_ptr<TJob>& job) {
@@ -143,15 +157,10 @@ void TParallelExpander::ExpandBlock(int chain, uint32_t block, TFileStream& outp
         std::unique_lock lock(FMutex);
         // Jobs of blocks passed over are dropped.
         while (!FJobs.empty() && (FJobs.front()->Chain < chain ||
-                                  (FJobs.front()->Chain == chain && FJobs.front()->Block < block))) {
-            Unqueue(FJobs.front());
-            FAheadBytes -= static_cast<int64_t>(FJobs.front()->Packed.size());
-            FJobs.pop_front();
-        }
+                                  (FJobs.front()->Chain == chain && FJobs.front()->Block < block)))
+            Unqueue(PopJob());
         if (!FJobs.empty() && FJobs.front()->Chain == chain && FJobs.front()->Block == block) {
-            job = FJobs.front();
-            FAheadBytes -= static_cast<int64_t>(job->Packed.size());
-            FJobs.pop_front();
+            job = PopJob();
             if (job->Readable && job->Start == FPosition) {
                 FJobDone.wait(lock, [&] { return job->Done; });
                 clean = job->Clean;
@@ -188,8 +197,6 @@ void TParallelExpander::Work(TBlockWorkspace& space) {
         }
         try {
             TMemoryBits bits(job->Packed.data(), static_cast<int32_t>(job->Packed.size()));
-            bits.SetByteLimit(static_cast<int32_t>(job->Header.PackedSize));
-            bits.ResetBits();
             expansion.Expand(space.Buffers(), bits, job->Header);
             job->Consumed = bits.ByteCount();
             if (expansion.CrcMatches(job->Header.BlockCrc)) {

@@ -34,13 +34,16 @@ struct TBlockChain {
     uint32_t BlockCount = 0;
 };
 
+// One worker per processor, at most 64.
+int DefaultExpandThreads();
+
 class TParallelExpander {
 public:
-    // Expands the chains' blocks on `threads` worker threads (at least 1),
-    // reading ahead through a handle of its own on the archive's file. If
-    // that file cannot be opened again or no thread can be started, every
-    // block is left to the single-block expander.
-    // `archive` and `expander` are used for the blocks expanded again.
+    // Expands the chains' blocks on `threads` worker threads, reading ahead
+    // through a handle of its own on the archive's file. With one thread, or
+    // if that file cannot be opened again or no worker can be started, each
+    // block is expanded in turn from the archive by `expander`, which also
+    // takes the blocks expanded again.
     TParallelExpander(TArchiveFile& archive, TExpander& expander, std::vector<TBlockChain> chains, int threads);
     // Stops the workers; blocks still being expanded are finished first.
     ~TParallelExpander();
@@ -54,7 +57,7 @@ public:
     void ExpandBlock(int chain, uint32_t block, TFileStream& output);
     bool BlockOk() const { return FBlockOk; }
 
-    // Blocks that had to be expanded again from the archive file.
+    // Blocks expanded from the archive file rather than ahead.
     int64_t Reexpanded() const { return FReexpanded; }
 
 private:
@@ -62,6 +65,8 @@ private:
     void TopUp();
     std::shared_ptr<TJob> ReadAhead(int chain, uint32_t block, int64_t start);
     void Work(TBlockWorkspace& space);
+    // The oldest job read ahead, no longer counted ahead.
+    std::shared_ptr<TJob> PopJob();
     // Takes a job out of the workers' queue if none has taken it yet.
     void Unqueue(const std::shared_ptr<TJob>& job);
 

@@ -107,7 +107,7 @@ struct TCoder {
 template <class Bits>
 bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t capacity, int32_t& len) {
     bitFile.ResetBits();
-    FModel = std::make_unique<THeadAriModel>();
+    const auto models = std::make_unique<THeadAriModel>();
     TCoder<typename Bits::TCursor> coder{0, 0xFFFF, 0, typename Bits::TCursor(bitFile), Reciprocals()};
     for (int k = 0; k < 16; ++k) coder.value = 2 * coder.value + (coder.bits.ReadBit() ? 1 : 0);
     // Values 0 and 1 are digits of a zero run (bijective base 2), whose
@@ -117,7 +117,7 @@ bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t
     int64_t runWeight = 1;
     bool fits = true;
     for (;;) {
-        const int32_t s = coder.DecodeValue(*FModel);
+        const int32_t s = coder.DecodeValue(*models);
         if (s < 2) {
             runCount += s == kRunDigit1 ? runWeight : 2 * runWeight;
             runWeight *= 2;
@@ -142,7 +142,6 @@ bool TStrucAriDecoder<Bits>::DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t
     }
     coder.bits.Store();
     len = static_cast<int32_t>(n);
-    FModel.reset();
     bitFile.ResetBits();
     return fits;
 }

@@ -23,10 +23,6 @@ public:
     // damaged. After an exception, the reading state of `bitFile` is left
     // as the block found it.
     bool DecodeBlock(Bits& bitFile, TMtfOutput& out, int32_t capacity, int32_t& len);
-
-private:
-    // The models, made for each block.
-    std::unique_ptr<THeadAriModel> FModel;
 };
 
 using TFileStrucAriDecoder = TStrucAriDecoder<TBitFile>;
