@@ -4,6 +4,7 @@
 // given text has appeared in its output.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +24,12 @@ struct Run {
 
 // Runs `argv` (argv[0] a path) with `env` added to the environment and
 // standard input from /dev/null. When `text` is not empty, SIGINT is sent
-// once as soon as the output holds it.
+// once as soon as the output holds it. A `fileSizeLimit` above 0 caps every
+// file the child writes at that many bytes: a write past it fails as on a
+// full disk (EFBIG; the signal that would end the child is ignored).
 inline Run RunAndInterrupt(const std::vector<std::string>& argv,
                            const std::vector<std::pair<std::string, std::string>>& env,
-                           const std::string& text) {
+                           const std::string& text, rlim_t fileSizeLimit = 0) {
     Run run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -40,6 +43,11 @@ inline Run RunAndInterrupt(const std::vector<std::string>& argv,
         const int in = open("/dev/null", O_RDONLY);
         if (in >= 0) dup2(in, 0);
         signal(SIGINT, SIG_DFL);
+        if (fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit {fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -64,6 +72,13 @@ inline Run RunAndInterrupt(const std::vector<std::string>& argv,
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;
+}
+
+// Runs `argv` as a user with a full disk would: no file may grow past
+// `fileSizeLimit` bytes.
+inline Run RunWithFullDisk(const std::vector<std::string>& argv, rlim_t fileSizeLimit,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    return RunAndInterrupt(argv, env, "", fileSizeLimit);
 }
 
 }  // namespace child_process
