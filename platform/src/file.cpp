@@ -34,42 +34,60 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Opens `p` as a new file that did not exist a moment ago. O_EXCL never
+// follows a link, so nothing that appears there meanwhile is written through.
+int CreateFresh(const std::string& p, int flags) { return ::open(p.c_str(), flags | O_CREAT | O_EXCL, 0666); }
+
+// Gives an entry's name to a new file: the entry (a link, or a file that
+// may have other names) is removed first, so its target and its other names
+// keep their contents. A regular file that cannot be removed (a folder
+// that refuses changes) but can be written is cut to nothing in place, as
+// Windows does. Returns the descriptor, or -1 with errno set.
+int ReplaceEntry(const std::string& p, int flags, const struct stat& entry) {
+    if (::unlink(p.c_str()) == 0) return CreateFresh(p, flags);
+    const int err = errno;
+    if (S_ISREG(entry.st_mode) && entry.st_nlink == 1 && (err == EACCES || err == EPERM)) {
+        const int fd = ::open(p.c_str(), flags | O_NOFOLLOW | O_TRUNC);
+        if (fd >= 0) return fd;
+    }
+    errno = err;
+    return -1;
+}
+
+}  // namespace
+
 bool File::open(std::string_view path, unsigned access, Disposition disposition) {
     close();
     const std::string p = NativePath(path);
-    if (p.empty() || (access & ReadWrite) == 0) {
+    if (p.empty() || (access & ReadWrite) == 0 ||
+        (disposition == TruncateExisting && (access & Write) == 0)) {
         SetLastError(win::ERROR_INVALID_PARAMETER);
         return false;
     }
+    const bool writing = (access & Write) != 0;
     int flags = O_CLOEXEC;
-    flags |= (access & ReadWrite) == ReadWrite ? O_RDWR : (access & Write) ? O_WRONLY : O_RDONLY;
-    switch (disposition) {
-        case OpenExisting: break;
-        case CreateAlways: flags |= O_CREAT; break;  // truncated below, after the checks
-        case CreateNew: flags |= O_CREAT | O_EXCL; break;
-        case OpenAlways: flags |= O_CREAT; break;
-        case TruncateExisting:
-            if ((access & Write) == 0) {
-                SetLastError(win::ERROR_INVALID_PARAMETER);
-                return false;
-            }
-            break;
-    }
+    flags |= (access & ReadWrite) == ReadWrite ? O_RDWR : writing ? O_WRONLY : O_RDONLY;
+    const bool creates = disposition == CreateAlways || disposition == OpenAlways || disposition == CreateNew;
     // A file that does not exist yet needs none of the checks below: it is
     // created in one call. Anything else (it exists, or the call fails) takes
     // the checked way, which also gives the error.
-    if (disposition == CreateAlways || disposition == OpenAlways || disposition == CreateNew) {
-        int fd = ::open(p.c_str(), flags | O_EXCL, 0666);
+    if (creates) {
+        int fd = CreateFresh(p, flags);
         if (fd >= 0) {
             fd_ = fd;
             return true;
         }
     }
-    // A read-only file refuses writing, whoever asks (the superuser would
-    // otherwise pass the mode check).
-    struct stat st {};
-    if (stat(p.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
+    // What the name is itself: a link is looked at, not followed.
+    struct stat entry {};
+    const bool exists = lstat(p.c_str(), &entry) == 0;
+    struct stat st = entry;
+    const bool link = exists && S_ISLNK(entry.st_mode);
+    if (link && stat(p.c_str(), &st) != 0) st = entry;  // a dangling link
+    if (exists) {
+        if (S_ISDIR(st.st_mode) && !(writing && link)) {
             SetLastError(win::ERROR_ACCESS_DENIED);
             return false;
         }
@@ -77,17 +95,39 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
             SetLastError(win::ERROR_FILE_EXISTS);
             return false;
         }
-        if ((access & Write) && detail::IsReadOnlyMode(st.st_mode)) {
+        // A read-only file refuses writing, whoever asks (the superuser
+        // would otherwise pass the mode check).
+        if (writing && detail::IsReadOnlyMode(entry.st_mode)) {
             SetLastError(win::ERROR_ACCESS_DENIED);
             return false;
         }
     }
-    int fd = ::open(p.c_str(), flags, 0666);
+    int fd = -1;
+    if (!exists) {
+        // Gone since the first look, or never there: take the plain way.
+        fd = ::open(p.c_str(), flags | (creates ? O_CREAT | O_EXCL : 0), 0666);
+    } else if (!writing) {
+        fd = ::open(p.c_str(), flags);
+    } else if (link || (S_ISREG(entry.st_mode) && disposition != OpenExisting && disposition != OpenAlways)) {
+        // Writing never goes through a link: a link, and a file that is
+        // created anew, are replaced by a new file of that name. An existing
+        // link opened to change its file is refused.
+        if (link && disposition == OpenExisting) {
+            SetLastError(win::ERROR_ACCESS_DENIED);
+            return false;
+        }
+        fd = ReplaceEntry(p, flags, entry);
+    } else {
+        // An existing regular file kept as it is, or a device or pipe.
+        fd = ::open(p.c_str(), flags | O_NOFOLLOW);
+    }
     if (fd < 0) {
         if (errno == ENOENT) {
             SetLastError(detail::NotFoundError(p));
         } else if (errno == EEXIST) {
             SetLastError(win::ERROR_FILE_EXISTS);
+        } else if (errno == ELOOP) {
+            SetLastError(win::ERROR_ACCESS_DENIED);
         } else {
             detail::Fail();
         }

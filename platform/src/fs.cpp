@@ -208,6 +208,18 @@ bool CreateDirectory(std::string_view path) {
     return true;
 }
 
+bool ForceDirectories(std::string_view path) {
+    std::string p = NativePath(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
+    if (DirectoryExists(p)) return true;
+    const size_t cut = p.find_last_of('/');
+    if (cut != std::string::npos && cut > 0 && !ForceDirectories(p.substr(0, cut))) return false;
+    if (mkdir(p.c_str(), 0777) == 0) return true;
+    const int err = errno;
+    return DirectoryExists(p) || FailPath(p, err);
+}
+
 bool MoveFile(std::string_view from, std::string_view to) {
     const std::string a = NativePath(from), b = NativePath(to);
     if (a.empty() || b.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }

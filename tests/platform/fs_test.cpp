@@ -194,6 +194,60 @@ TEST(File, CreatingOrReplacingChecksOnlyWhatExists) {
     ASSERT_TRUE(SetFileAttributes(dir / "locked", FILE_ATTRIBUTE_NORMAL));
 }
 
+// An entry already there under the name written (a symbolic link to a file
+// or folder elsewhere, a dangling link, a second name of another file) is
+// replaced by a new file: whatever it pointed at keeps its contents.
+TEST(File, WritingNeverGoesThroughALinkAlreadyThere) {
+    TempDir dir;
+    ASSERT_TRUE(CreateDirectory(dir / "outside"));
+    const std::string victim = dir / "outside/victim";
+    enum Kind { Symbolic, Hard, Dangling, ToFolder };
+    const struct { const char* what; Kind kind; File::Disposition disp; } cases[] = {
+        {"create-always over a symbolic link", Symbolic, File::CreateAlways},
+        {"truncate-existing over a symbolic link", Symbolic, File::TruncateExisting},
+        {"open-always over a symbolic link", Symbolic, File::OpenAlways},
+        {"create-always over a second name", Hard, File::CreateAlways},
+        {"truncate-existing over a second name", Hard, File::TruncateExisting},
+        {"create-always over a dangling link", Dangling, File::CreateAlways},
+        {"open-always over a dangling link", Dangling, File::OpenAlways},
+        {"create-always over a link to a folder", ToFolder, File::CreateAlways},
+    };
+    for (const auto& c : cases) {
+        WriteText(victim, "precious");
+        const std::string entry = dir / "entry";
+        unlink(entry.c_str());
+        const std::string missing = dir / "outside/missing";
+        switch (c.kind) {
+        case Symbolic: ASSERT_EQ(symlink(victim.c_str(), entry.c_str()), 0); break;
+        case Hard: ASSERT_EQ(link(victim.c_str(), entry.c_str()), 0); break;
+        case Dangling: ASSERT_EQ(symlink(missing.c_str(), entry.c_str()), 0); break;
+        case ToFolder: ASSERT_EQ(symlink((dir / "outside").c_str(), entry.c_str()), 0); break;
+        }
+        File f;
+        ASSERT_TRUE(f.open(entry, File::Write, c.disp)) << c.what << ": error " << GetLastError();
+        ASSERT_EQ(f.write("new", 3), 3) << c.what;
+        f.close();
+        EXPECT_EQ(ReadText(victim), "precious") << c.what;
+        EXPECT_FALSE(FileExists(missing)) << c.what;
+        struct stat st {};
+        ASSERT_EQ(lstat(entry.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what << ": the link itself is replaced";
+        EXPECT_EQ(st.st_nlink, 1u) << c.what;
+        EXPECT_EQ(ReadText(entry), "new") << c.what;
+    }
+    // Opening an existing link to change its file is refused; reading
+    // through a link still works.
+    const std::string entry = dir / "entry";
+    unlink(entry.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), entry.c_str()), 0);
+    File f;
+    SetLastError(0);
+    EXPECT_FALSE(f.open(entry, File::Write, File::OpenExisting));
+    EXPECT_EQ(GetLastError(), 5u);
+    ASSERT_TRUE(f.open(entry, File::Read, File::OpenExisting));
+    EXPECT_EQ(f.size(), 8u);
+}
+
 TEST(Folders, QuickLookUpDoesNotTellAMissingFolder) {
     TempDir dir;
     WriteText(dir / "f.txt", "12345");

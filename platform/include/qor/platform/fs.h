@@ -48,6 +48,9 @@ bool DirectoryExists(std::string_view path);
 bool DeleteFile(std::string_view path);
 bool RemoveDirectory(std::string_view path);
 bool CreateDirectory(std::string_view path);   // one level
+// Creates `path` and every missing folder above it; true when it is a
+// folder afterwards (whether or not it was made now).
+bool ForceDirectories(std::string_view path);
 bool MoveFile(std::string_view from, std::string_view to);
 std::optional<std::string> GetCurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);
