@@ -68,9 +68,13 @@ std::string AceLibrary::ExtractFirst(const std::string& archive, const std::stri
     gNames.clear();
     // A name the file list cannot hold whole would select another member.
     if (first.size() >= ACE_FILE_LIST_SIZE) return {};
+    // The library writes the member under its stored name, so only a name
+    // that already leads below the destination is handed to it; one that
+    // climbs out or starts at a root, drive or share is not extracted.
+    if (!LeadsBelowDestination(first)) return {};
     std::memset(gFileList, 0, sizeof gFileList);
     std::memcpy(gFileList, first.data(), first.size());
-    if (const auto name = ContainedMemberName(first)) RemoveExistingTarget(dest + *name);
+    RemoveExistingTarget(dest + *ContainedMemberName(first));
 
     char folder[ACE_FOLDER_BUFFER_SIZE] = {};
     char blank[ACE_FOLDER_BUFFER_SIZE] = {};

@@ -191,7 +191,9 @@ MemberRecord ArchiverBinding::ReadFirstFileMember(HWND owner, const std::string&
 }
 
 void RemoveExistingTarget(const std::string& path) {
-    if (!platform::FileExists(path)) return;
+    // The entry itself goes (a link, not what it points at); only a
+    // read-only file refuses, and loses that attribute first.
+    if (platform::DeleteFile(path) || platform::GetLastError() != 5 || !platform::FileExists(path)) return;
     const uint32_t attributes = platform::GetFileAttributes(path);
     if (attributes != platform::INVALID_FILE_ATTRIBUTES &&
         (attributes & platform::FILE_ATTRIBUTE_READONLY))

@@ -11,6 +11,16 @@ std::optional<std::string> ContainedMemberName(std::string_view stored) {
     return platform::JoinInsideDestination("", stored);
 }
 
+bool LeadsBelowDestination(std::string_view stored) {
+    const auto contained = ContainedMemberName(stored);
+    if (!contained || contained->size() != stored.size()) return false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const char c = stored[i] == '/' ? '\\' : stored[i];
+        if (c != (*contained)[i]) return false;
+    }
+    return true;
+}
+
 std::string FieldText(const char* field, std::size_t size) {
     const void* end = std::memchr(field, 0, size);
     return std::string(field, end ? static_cast<const char*>(end) - field : size);

@@ -13,6 +13,12 @@ namespace qor::bindings {
 // ordinary relative name comes back as it is.
 std::optional<std::string> ContainedMemberName(std::string_view stored);
 
+// Whether `stored` names a place below the destination as it stands: its
+// contained form is the same name (either separator between folders). A
+// library that writes a member under its stored name may be given only such
+// a name.
+bool LeadsBelowDestination(std::string_view stored);
+
 // The text of a fixed-size name field up to its first NUL, never past it.
 std::string FieldText(const char* field, std::size_t size);
 

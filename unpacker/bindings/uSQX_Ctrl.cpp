@@ -130,6 +130,9 @@ std::string ExtractFirstWith(const std::string& libraryPath, const std::string& 
     const bool fits = CopyText(options.tempDir, tempDir) && CopyText(options.destFolder, dest) &&
                 CopyText(options.destFolder2, dest);
     if (plain && fits) {
+        // An old file of the name would make a run that extracts nothing
+        // look like a success.
+        RemoveExistingTarget(dest + name);
         InitFileList(binding, masks);
         AddFileList(binding, ("*" + name).c_str(), masks);
         ExtractFiles(binding, archive, masks, options);

@@ -68,6 +68,27 @@ TEST_F(AceBinding, AReadOnlyFileOfTheNameIsReplaced) {
     EXPECT_EQ(testutil::ReadFile(dir + "/out/a.txt"), "data of a.txt");
 }
 
+// The library writes under the stored name: one that climbs out or starts
+// at a root, drive or share is never handed to it.
+TEST_F(AceBinding, OnlyNamesThatLeadBelowTheDestinationAreExtracted) {
+    AceLibrary library(Double("unacev2.dll"));
+    const struct { std::string stored; std::string landed; } cases[] = {
+        {"../x", ""}, {"..\\x", ""}, {"sub/../../x", ""}, {"/etc/x", ""}, {"\\x", ""},
+        {"C:\\x", ""}, {"C:x", ""}, {"\\\\srv\\share\\x", ""}, {"./x", ""}, {"a//x", ""},
+        {"sub/x", "sub\\x"}, {"sub\\x", "sub\\x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ClearCalls();
+        EXPECT_EQ(library.ExtractFirst(Archive("h.ace", {c.stored}), dest, kTemp), c.landed);
+        bool extracted = false;
+        for (const auto& call : Calls()) extracted |= call.rfind("ACEExtract", 0) == 0;
+        EXPECT_EQ(extracted, !c.landed.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/x"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/sub/x"));
+}
+
 TEST_F(AceBinding, ALibraryThatFailedToLoadIsNeverCalled) {
     const std::string archive = Archive("a.ace", {"a.txt"});
     for (const std::string& path : {Double("partial/unacev2.dll"), Double("absent/unacev2.dll")}) {

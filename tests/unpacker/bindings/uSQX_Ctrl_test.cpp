@@ -76,6 +76,25 @@ TEST_F(SqxBindingTest, TheNameIsTheFileNameOfTheFirstMember) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/evil.txt"));
 }
 
+// A library that extracts nothing leaves no old file of the name behind
+// to pass for the member; a link of that name goes, not what it points at.
+TEST_F(SqxBindingTest, AnOldFileOrLinkOfTheNameIsRemovedFirst) {
+    testutil::WriteFile(dir + "/out/a.txt", "old");
+    testutil::MakeReadOnly(dir + "/out/a.txt");
+    ExtractFirstWith(Double("sqx.dll"), Archive("s.sqx", {"!silent", "a.txt"}), dest, kTemp);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/a.txt"));
+
+    testutil::WriteFile(dir + "/victim", "precious");
+    testutil::MakeReadOnly(dir + "/victim");
+    std::filesystem::create_symlink(dir + "/victim", dir + "/out/a.txt");
+    ExtractFirstWith(Double("sqx.dll"), Archive("s.sqx", {"!silent", "a.txt"}), dest, kTemp);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/out/a.txt"));
+    EXPECT_EQ(testutil::ReadFile(dir + "/victim"), "precious");
+    EXPECT_EQ(std::filesystem::status(dir + "/victim").permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none)
+        << "the file a link points at keeps its attributes";
+}
+
 TEST_F(SqxBindingTest, NothingListedOrNoLibraryGivesNoName) {
     EXPECT_EQ(ExtractFirstWith(Double("sqx.dll"), Archive("e.sqx", {}), dest, kTemp), "");
     const std::vector<std::string> expected = {

@@ -70,7 +70,7 @@ FAKE_EXPORT int32_t SqxExtractFiles(const char* archive, SqxMaskList* masks, Sqx
               " progress=" + std::to_string(progress ? progress(0, 0) : -1) +
               " last=" + std::to_string(reserved));
     fake::Archive contents;
-    if (!fake::ReadArchive(archive, contents)) return 1;
+    if (!fake::ReadArchive(archive, contents) || contents.Has("!silent")) return 1;
     for (const auto& name : contents.names) {
         const std::string file = name.substr(name.find_last_of("\\:") + 1);
         for (const auto& mask : *MasksOf(masks)) {
