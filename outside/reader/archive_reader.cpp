@@ -3,9 +3,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 
 #include "qor/platform/fs.h"
+#include "reader/rar_member_crc.h"
 
 namespace qor::outside {
 namespace {
@@ -68,6 +71,7 @@ bool ArchiveReader::Prepare() {
 bool ArchiveReader::Open(const std::string& path) {
     if (!Prepare()) return false;
     rawName_ = RawMemberName(path);
+    source_ = {path, nullptr, 0};
     if (archive_read_open_filename(archive_, platform::NativePath(path).c_str(), kBlockSize) != ARCHIVE_OK) {
         Close();
         return false;
@@ -78,6 +82,7 @@ bool ArchiveReader::Open(const std::string& path) {
 bool ArchiveReader::OpenMemory(const void* data, size_t size) {
     if (!Prepare()) return false;
     rawName_ = "data";
+    source_ = {{}, data, size};
     if (archive_read_open_memory(archive_, data, size) != ARCHIVE_OK) {
         Close();
         return false;
@@ -90,6 +95,13 @@ void ArchiveReader::Close() {
     archive_ = nullptr;
     failed_ = false;
     index_ = -1;
+    streamIntact_ = -1;
+}
+
+bool ArchiveReader::StreamIntact() {
+    if (!archive_) return false;
+    if (streamIntact_ < 0) streamIntact_ = CompressedStreamIntact(archive_, source_) ? 1 : 0;
+    return streamIntact_ == 1;
 }
 
 bool ArchiveReader::Next(EntryInfo& info) {
@@ -120,6 +132,11 @@ bool ArchiveReader::Next(EntryInfo& info) {
     info.modified = archive_entry_mtime_is_set(entry) ? archive_entry_mtime(entry) : 0;
     info.mode = uint32_t(archive_entry_perm(entry));
     info.encrypted = archive_entry_is_encrypted(entry) != 0;
+    // libarchive checks the CRC-32 of compressed RAR 4 members only.
+    expectedCrc_.reset();
+    if (archive_format(archive_) == ARCHIVE_FORMAT_RAR && info.kind == EntryKind::File &&
+        archive_filter_count(archive_) == 1)
+        expectedCrc_ = RarMemberCrc(source_, uint64_t(archive_read_header_position(archive_)));
     return true;
 }
 
@@ -127,12 +144,17 @@ bool ArchiveReader::ReadDataWith(void* sink, bool (*put)(void*, const void*, siz
     if (!archive_ || failed_) return false;
     static const char zeros[4096] = {};
     uint64_t written = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    const auto out = [&](const void* p, size_t n) {
+        if (expectedCrc_) crc = crc32_z(crc, static_cast<const Bytef*>(p), n);
+        return put(sink, p, n);
+    };
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         const int r = archive_read_data_block(archive_, &block, &size, &offset);
-        if (r == ARCHIVE_EOF) return true;
+        if (r == ARCHIVE_EOF) return !expectedCrc_ || crc == *expectedCrc_;
         if (r != ARCHIVE_OK) {
             // The rest of the archive cannot be trusted after a data fault.
             if (r < ARCHIVE_WARN) failed_ = true;
@@ -142,10 +164,10 @@ bool ArchiveReader::ReadDataWith(void* sink, bool (*put)(void*, const void*, siz
         if (offset < 0 || uint64_t(offset) < written) return false;
         while (written < uint64_t(offset)) {
             const size_t n = size_t(std::min<uint64_t>(sizeof zeros, uint64_t(offset) - written));
-            if (!put(sink, zeros, n)) return false;
+            if (!out(zeros, n)) return false;
             written += n;
         }
-        if (size != 0 && !put(sink, block, size)) return false;
+        if (size != 0 && !out(block, size)) return false;
         written += size;
     }
 }

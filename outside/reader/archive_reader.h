@@ -4,8 +4,11 @@
 // libraries share, whatever interface they speak.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "reader/stream_check.h"
 
 struct archive;
 struct archive_entry;
@@ -53,6 +56,11 @@ public:
     // Reads the data of the current entry in pieces; the sink answers false
     // to stop. True only when every byte came out and the format found no
     // fault (a check value that does not match, a cut-off archive).
+    // The checks of the archive's compressed stream as a whole (gzip's
+    // trailers, a stream read to its end): a member counts as intact only
+    // when they pass too. Worked out once per opened archive.
+    bool StreamIntact();
+
     template <typename Sink>
     bool ReadData(Sink&& sink) {
         return ReadDataWith(&sink, [](void* s, const void* p, size_t n) { return (*static_cast<Sink*>(s))(p, n); });
@@ -66,6 +74,11 @@ private:
     bool failed_ = false;
     int index_ = -1;
     std::string rawName_;
+    ArchiveSource source_;
+    int streamIntact_ = -1;  // -1 not worked out yet, else 0 or 1
+    // The CRC-32 the current entry's data must have, where the reader
+    // checks it itself (libarchive does not).
+    std::optional<uint32_t> expectedCrc_;
 };
 
 }  // namespace qor::outside

@@ -71,8 +71,10 @@ bool WriteMember(ArchiveReader& reader, const EntryInfo& info, const std::string
         written += size;
         return true;
     });
-    // A declared size the data do not reach is a cut-off member.
+    // A declared size the data do not reach is a cut-off member; a stream
+    // whose own check fails may have given any data.
     if (info.sizeKnown && written != info.size) ok = false;
+    if (ok) ok = reader.StreamIntact();
     if (ok && info.modified != 0) {
         const platform::FileTime stamp = platform::UnixToFileTime(info.modified);
         ok = file.setTimes({0, stamp, stamp});
@@ -118,7 +120,7 @@ bool TestEntry(ArchiveReader& reader, const EntryInfo& info) {
         total += size;
         return true;
     });
-    return ok && (!info.sizeKnown || total == info.size);
+    return ok && (!info.sizeKnown || total == info.size) && reader.StreamIntact();
 }
 
 }  // namespace qor::outside

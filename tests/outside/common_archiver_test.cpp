@@ -9,6 +9,7 @@
 
 #include "bindings/morl32.h"
 #include "bindings/tar32.h"
+#include "common_archiver/archiver_library.h"
 #include "common_archiver/command_line.h"
 #include "standin_fixture.h"
 
@@ -98,6 +99,43 @@ TEST_F(CommonArchiver, CutArchiveIsAFailureWithoutAPartialFile) {
     // cut member is no file in its place.
     EXPECT_EQ(Unpack(bindings::tar32::Profile(), dir_ + "/cut.tgz"), "");
     EXPECT_EQ(DestTree(), "");
+}
+
+// A stream whose own checks fail is no member, even where its data decode
+// to their end: deflate_damaged.tgz of tests/data/standins (see
+// make_tgz.py there) differs from its tar only in notes.txt, and only the
+// CRC-32 of gzip's trailer tells; a .tar.bz2 and a .tar.xz made now with
+// one byte of their compressed data changed. Extracting and testing fail,
+// and nothing is left in the destination.
+TEST_F(CommonArchiver, DamagedStreamIsAFailureWithoutAFile) {
+    struct Case {
+        const char* tool;
+        const char* archive;
+        std::string make;  // empty: the committed archive
+        const char* name;
+    } cases[] = {
+        {"", "deflate_damaged.tgz", "", "notes.txt"},
+        {"bzip2", "damaged.tbz", "tar -C src -cjf damaged.tbz noise.bin", "noise.bin"},
+        {"xz", "damaged.txz", "tar -C src -cJf damaged.txz noise.bin", "noise.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        std::string archive = (fs::path(QOR_TEST_DATA) / "standins" / c.archive).string();
+        if (!c.make.empty()) {
+            if (!HaveTool(c.tool)) {
+                std::cout << "[ SKIPPED  ] " << c.archive << ": " << c.tool << " is not installed\n";
+                continue;
+            }
+            // One byte well inside the compressed data of the member.
+            ASSERT_TRUE(Shell(c.make + " && printf 'Q' | dd of=" + c.archive + " bs=1 seek=60000 conv=notrunc"));
+            archive = dir_ + "/" + c.archive;
+        }
+        fs::remove_all(dest_);
+        fs::create_directories(dest_);
+        EXPECT_EQ(Unpack(bindings::tar32::Profile(), archive), "");
+        EXPECT_EQ(DestTree(), "");
+        EXPECT_NE(RunArchiverCommand("-t \"" + archive + "\"", nullptr, 0), 0);
+    }
 }
 
 // Expected first members of the shared fixtures: name as it lands, size.

@@ -200,5 +200,40 @@ TEST_F(HeaderWalk, StoredNamesStayInsideTheDestination) {
     }
 }
 
+// Archives of tests/data/standins (made by the scripts there): a member
+// counts as extracted only when every check of its format passed, and a
+// damaged one leaves no file. stored_damaged.rar is stored.rar with one
+// byte of its first (stored) member changed, so only the member's CRC-32
+// tells; deflate_damaged.tgz decodes to its end, to changed data, and only
+// the CRC-32 of gzip's trailer tells.
+TEST_F(HeaderWalk, DamagedMembersAreFailuresWithoutAFile) {
+    const fs::path data = fs::path(QOR_TEST_DATA) / "standins";
+    struct Case {
+        const char* file;
+        const char* name;
+        bool intact;
+    } cases[] = {
+        {"stored.rar", "first.txt", true},
+        {"stored_damaged.rar", "first.txt", false},
+        {"deflate_damaged.tgz", "notes.txt", false},
+    };
+    for (const auto& c : cases) {
+        for (bool rar : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (rar ? " unrar.dll" : " 7zip.wcx"));
+            fs::remove_all(dest_);
+            fs::create_directories(dest_);
+            const Outcome o = rar ? ThroughRar((data / c.file).string()) : ThroughWcx((data / c.file).string());
+            EXPECT_EQ(o.name, c.name);
+            EXPECT_EQ(o.extracted, c.intact);
+            EXPECT_EQ(DestTree(), c.intact ? std::string(c.name) + " " : "");
+            if (c.intact) {
+                std::string first;
+                for (int i = 0; i < 3; ++i) first += "first member, stored\n";
+                EXPECT_EQ(Landed(c.name), first);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qor::outside::test
