@@ -1,7 +1,5 @@
 #include "fdi_copy.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -16,6 +14,12 @@
 namespace qor::cabinet {
 
 using namespace fdi;
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
 
 bool IsCabinet(Context& c, INT_PTR hf, FDICABINETINFO* info) {
     uint8_t header[kHeaderSize];
@@ -124,7 +128,8 @@ private:
         const auto list = platform::ListDirectory(folder.empty() ? "." : folder);
         if (!list) return std::nullopt;
         for (const auto& e : *list)
-            if (strcasecmp(e.name.c_str(), name.c_str()) == 0) return folder + e.name;
+            if (std::ranges::equal(e.name, name, [](char a, char b) { return AsciiLower(a) == AsciiLower(b); }))
+                return folder + e.name;
         return std::nullopt;
     }
 

@@ -75,6 +75,12 @@ inline uint32_t Crc32(const std::string& bytes) {
 
 inline fs::path WildFolder() { return fs::path(QOR_FIXTURES_DIR) / "wild"; }
 
+#ifdef QOR_TEST_DATA
+// The small cabinets of the project's test data (tests/data/cab/make_cabs.py
+// writes them and tells what each holds).
+inline fs::path DataCab(const std::string& name) { return fs::path(QOR_TEST_DATA) / "cab" / name; }
+#endif
+
 struct Member {
     std::string name;  // stored name, '\' separated
     uint64_t size = 0;

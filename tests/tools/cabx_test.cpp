@@ -1,6 +1,8 @@
 // cabx end to end: every file of the wild cabinets (sets included) to its
 // CRC, stored names that would leave the destination, the exit statuses,
-// and Ctrl-C removing the file being written.
+// Ctrl-C removing the file being written, and the small damaged cabinets of
+// the test data (tests/data/cab/make_cabs.py): a full disk, damaged data and
+// entries that share their data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +108,39 @@ TEST_F(CabxTest, CtrlCRemovesThePartialFile) {
     EXPECT_EQ(run.exitCode, 130) << run.output;
     EXPECT_TRUE(fs::exists(out / "a.txt"));
     EXPECT_FALSE(fs::exists(out / "big.bin")) << run.output;
+}
+
+// A file that cannot be written whole is removed, and the reason is told
+// in words.
+TEST_F(CabxTest, AFileNotWrittenWholeIsRemovedAndTheReasonTold) {
+    const fs::path out = root_ / "out";
+    const auto full = child_process::RunWithFullDisk({kCabx, DataCab("big.cab").string(), out.string()}, 65536);
+    EXPECT_EQ(full.exitCode, 1) << full.output;
+    EXPECT_NE(full.output.find("big.txt removed, an output file could not be written"), std::string::npos)
+        << full.output;
+    EXPECT_FALSE(fs::exists(out / "big.txt"));
+
+    const auto damaged = Cabx({DataCab("damaged.cab").string(), out.string()});
+    EXPECT_EQ(damaged.exitCode, 1) << damaged.output;
+    EXPECT_NE(damaged.output.find("damaged.bin removed, the cabinet is damaged"), std::string::npos)
+        << damaged.output;
+    EXPECT_EQ(damaged.output.find("(error"), std::string::npos) << damaged.output;
+    EXPECT_FALSE(fs::exists(out / "damaged.bin"));
+}
+
+// Entries over bytes that a.txt already uses are refused by name; the file
+// with data of its own still comes out.
+TEST_F(CabxTest, EntriesSharingDataAreRefused) {
+    const fs::path out = root_ / "out";
+    const auto run = Cabx({DataCab("overlap.cab").string(), out.string()});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    for (const char* name : {"b.txt", "c.txt", "a.txt"})
+        EXPECT_NE(run.output.find(std::string(name) + ": its data overlap those of another file, refused"),
+                  std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(out / "a.txt"), "shared data\n");
+    EXPECT_EQ(ReadFile(out / "d.txt"), "else\n");
+    EXPECT_FALSE(fs::exists(out / "b.txt"));
+    EXPECT_FALSE(fs::exists(out / "c.txt"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "cab/cab_exceptions.h"
 #include "cab/cab_kit.h"
+#include "cab/fdi_error_text.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/member_path.h"
@@ -26,9 +27,11 @@ const char kUsage[] =
     "read from the same folder, and so on to the end of the set. One line per\n"
     "file as it is written; existing files are overwritten.\n"
     "\n"
-    "A stored name that would lead outside DEST is skipped. A file that\n"
+    "A stored name that would lead outside DEST is skipped, and so is a file\n"
+    "whose data overlap those of an earlier file of its folder. A file that\n"
     "continues from an earlier cabinet is reported: start from the first\n"
-    "cabinet of the set to extract it.\n"
+    "cabinet of the set to extract it. A file that cannot be written whole\n"
+    "(a damaged cabinet, a full disk) is removed and extraction stops.\n"
     "\n"
     "Exit status:\n"
     "  0    every file was extracted\n"
@@ -94,16 +97,21 @@ int main(int argc, char** argv) {
         std::printf("%s\n", Shown(target).c_str());
         std::fflush(stdout);
     };
+    auto refused = [&](const std::string& stored) {
+        std::fprintf(stderr, "cabx: %s: its data overlap those of another file, refused\n", stored.c_str());
+        ++failures;
+    };
     qor::cab::TCabArchive::Failure failure;
-    if (!kit.Archive()->Extract(choose, {}, done, &failure)) {
-        if (!failure.unfinished.empty()) qor::platform::DeleteFile(failure.unfinished);
+    if (!kit.Archive()->Extract(choose, {}, done, &failure, refused)) {
         if (qor::platform::BreakSignaled()) {
             std::fprintf(stderr, "cabx: interrupted\n");
             return qor::platform::kBreakExitCode;
         }
-        const auto& erf = kit.Archive()->Error();
-        std::fprintf(stderr, "cabx: %s: extraction stopped (error %d)%s%s\n", archivePath.c_str(), erf.erfOper,
-                     failure.thrown.empty() ? "" : ": ", failure.thrown.c_str());
+        const std::string file = failure.unfinished.empty() ? "" : Shown(failure.unfinished) + " removed, ";
+        const std::string why =
+            failure.thrown.empty() ? qor::cab::FdiErrorText(kit.Archive()->Error().erfOper) : failure.thrown;
+        std::fprintf(stderr, "cabx: %s: extraction stopped, %s%s\n", archivePath.c_str(), file.c_str(),
+                     why.c_str());
         return kExitFailures;
     }
     return failures ? kExitFailures : kExitOk;

@@ -272,7 +272,7 @@ public:
     void SetBaseDirectory(const std::string&) override {}
     void OpenCabinet(const std::string&) override { throw platform::EFOpenError("Cannot open file"); }
     std::string ItemFileName(int) override { return {}; }
-    void ExtractItem(int, const std::string&) override {}
+    bool ExtractItem(int, const std::string&) override { return false; }
     void CloseCabinet() override {}
 };
 

@@ -1,8 +1,10 @@
 #include "cab/cab_archive.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "cab/cab_exceptions.h"
+#include "cab_directory.h"
 #include "cab/cabinet_library.h"
 #include "cab/fdi_callbacks.h"
 #include "qor/platform/fs.h"
@@ -42,9 +44,28 @@ struct TCabArchive::ExtractRun {
     const TargetChooser& choose;
     const OverwriteQuery& overwrite;
     const FileDone& done;
+    const FileRefused& refused;
     std::string storedName;
-    std::string target;
+    std::string target;  // opened and not yet closed
     std::string thrown;
+    // The next item that a file start of this cabinet may be: FDI reports
+    // the files that begin here in their order. Files of later cabinets of
+    // the set are past the end of the list.
+    size_t nextItem = 0;
+
+    // The item of a file start, or nullptr when it is none of this cabinet's.
+    const TCabItem* ItemOf(const fdi::FDINOTIFICATION& n) {
+        const auto& items = archive->items_;
+        while (nextItem < items.size() && items[nextItem].Partial) ++nextItem;
+        if (nextItem >= items.size()) return nullptr;
+        const TCabItem& item = items[nextItem];
+        if (item.FileName != n.psz1 || item.Size != static_cast<uint32_t>(n.cb)) {
+            nextItem = items.size();
+            return nullptr;
+        }
+        ++nextItem;
+        return &item;
+    }
 };
 
 TCabArchive::TCabArchive(const std::string& path, const std::string& tempDirectory,
@@ -81,15 +102,40 @@ void TCabArchive::Load() {
         throw ECabError(messages::kReadError);
     }
     const bool isCabinet = fdi.FDIIsCabinet(hfdi_, hf, &info_) != 0;
-    cb::Close(hf);
     if (!isCabinet) {
+        cb::Close(hf);
         Destroy();
         throw ECabError(messages::kNotCabinet);
     }
     if (!fdi.FDICopy(hfdi_, cabinetName_, cabinetPath_, 0, ListNotify, nullptr, this)) {
+        cb::Close(hf);
         Destroy();
         throw ECabError(messages::kCannotEnumerate);
     }
+    MarkSharedData(hf);
+    cb::Close(hf);
+}
+
+// FDI reports no file's place in its folder, so the file entries are read
+// here: a file whose bytes overlap those of an earlier file of its folder
+// (many entries over the same data make a small cabinet write without end)
+// is marked. Entries that cannot be read mark nothing; FDI judges them.
+void TCabArchive::MarkSharedData(fdi::INT_PTR hf) {
+    namespace cb = callbacks;
+    namespace layout = qor::cabinet;
+    uint8_t header[layout::kHeaderSize];
+    if (cb::Seek(hf, 0, SEEK_SET) != 0 || cb::Read(hf, header, sizeof header) != sizeof header) return;
+    bool unknownVersion = false;
+    const auto h = layout::ParseHeader(header, sizeof header, unknownVersion);
+    if (!h || h->info.cFiles != items_.size() || h->filesAt > INT32_MAX) return;
+    std::vector<uint8_t> entries(static_cast<size_t>(h->info.cFiles) * (layout::kFileEntrySize + layout::kMaxNameSize));
+    if (cb::Seek(hf, static_cast<int32_t>(h->filesAt), SEEK_SET) == -1) return;
+    const unsigned got = cb::Read(hf, entries.data(), static_cast<unsigned>(entries.size()));
+    if (got == static_cast<unsigned>(-1)) return;
+    const auto files = layout::ParseFileEntries(entries.data(), got, h->info.cFiles);
+    if (!files) return;
+    const std::vector<bool> shared = layout::SharedDataEntries(*files, h->info.cFolders);
+    for (size_t i = 0; i < items_.size(); ++i) items_[i].SharesData = shared[i];
 }
 
 fdi::INT_PTR TCabArchive::ListNotify(fdi::FDINOTIFICATIONTYPE type, fdi::FDINOTIFICATION* n) {
@@ -121,15 +167,22 @@ std::string TCabArchive::DefaultTarget(const std::string& storedName) const {
 }
 
 bool TCabArchive::Extract(const TargetChooser& choose, const OverwriteQuery& overwrite, const FileDone& done,
-                          Failure* failure) {
-    ExtractRun run{this, choose, overwrite, done, {}, {}, {}};
+                          Failure* failure, const FileRefused& refused) {
+    ExtractRun run{this, choose, overwrite, done, refused, {}, {}, {}};
     const bool ok = CabinetLibrary::Instance().FDICopy(hfdi_, cabinetName_, cabinetPath_, 0, ExtractNotify,
                                                        nullptr, &run) != 0;
+    // FDI has closed the file it was writing: what it holds is incomplete.
+    if (!ok && !run.target.empty()) platform::DeleteFile(run.target);
     if (failure) *failure = Failure{run.thrown, ok ? std::string() : run.target};
     return ok;
 }
 
 fdi::INT_PTR TCabArchive::StartFile(ExtractRun& run, const fdi::FDINOTIFICATION& n) {
+    const TCabItem* item = run.ItemOf(n);
+    if (item && item->SharesData) {
+        if (run.refused) run.refused(n.psz1);
+        return 0;
+    }
     const auto target = run.choose(n.psz1);
     if (!target) return 0;
     const size_t cut = LastSeparator(*target);
@@ -148,7 +201,9 @@ fdi::INT_PTR TCabArchive::StartFile(ExtractRun& run, const fdi::FDINOTIFICATION&
     // older, longer content survives the new data.
     const fdi::INT_PTR hf = callbacks::Open(path.data(), flags, 0);
     run.storedName = n.psz1;
-    run.target = path;
+    // A target that could not be opened is not this run's to remove.
+    if (hf == -1) run.thrown = "cannot open " + platform::NativePath(path) + " for writing";
+    else run.target = path;
     return hf;
 }
 

@@ -19,6 +19,8 @@ using TargetChooser = std::function<std::optional<std::string>(const std::string
 using OverwriteQuery = std::function<bool(const std::string& target)>;
 // Told when a file is written and closed.
 using FileDone = std::function<void(const std::string& storedName, const std::string& target)>;
+// Told when a file is refused because its data overlap another file's.
+using FileRefused = std::function<void(const std::string& storedName)>;
 
 class TCabArchive {
 public:
@@ -40,15 +42,17 @@ public:
     // The target of a stored name when no explicit one is given.
     std::string DefaultTarget(const std::string& storedName) const;
 
-    // What a failed extraction leaves behind.
+    // Why an extraction failed.
     struct Failure {
-        std::string thrown;      // message of an exception raised while a file was started
-        std::string unfinished;  // target opened but not completed
+        std::string thrown;      // why a file could not be started (an exception's message)
+        std::string unfinished;  // target opened but not completed; it has been removed
     };
-    // One FDICopy over the cabinet that writes each file the chooser names.
-    // False when FDICopy failed.
+    // One FDICopy over the cabinet that writes each file the chooser names;
+    // a file whose data overlap another file's (TCabItem::SharesData) is
+    // refused before it is chosen. False when FDICopy failed; the file it
+    // was writing is removed then.
     bool Extract(const TargetChooser& choose, const OverwriteQuery& overwrite, const FileDone& done,
-                 Failure* failure = nullptr);
+                 Failure* failure = nullptr, const FileRefused& refused = {});
 
 private:
     struct ExtractRun;
@@ -56,6 +60,7 @@ private:
     static fdi::INT_PTR ExtractNotify(fdi::FDINOTIFICATIONTYPE type, fdi::FDINOTIFICATION* n);
     fdi::INT_PTR StartFile(ExtractRun& run, const fdi::FDINOTIFICATION& n);
     void Load();
+    void MarkSharedData(fdi::INT_PTR hf);
     void Destroy();
 
     char cabinetName_[256] = {};

@@ -12,6 +12,9 @@ struct TCabItem {
     uint16_t Time = 0;
     uint16_t Attributes = 0;
     bool Partial = false;  // continues from an earlier cabinet
+    // Its stored bytes overlap those of an earlier file of its folder: it
+    // is refused rather than written from data another file already used.
+    bool SharesData = false;
 };
 
 }  // namespace qor::cab

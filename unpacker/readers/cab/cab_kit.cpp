@@ -27,10 +27,10 @@ const TCabItem& TCabKit::Items(int index) const {
     return archive_->Items()[static_cast<size_t>(index)];
 }
 
-void TCabKit::ExtractItem(int index, const std::string& newName) {
+bool TCabKit::ExtractItem(int index, const std::string& newName) {
     if (!archive_) throw ECabNoArchive(messages::kNoArchive);
     const TCabItem item = Items(index);
-    if (OnConfirmProcess && !OnConfirmProcess(item)) return;
+    if (OnConfirmProcess && !OnConfirmProcess(item)) return false;
     TCabArchive& archive = *archive_;
     auto choose = [&](const std::string& stored) -> std::optional<std::string> {
         if (stored != item.FileName) return std::nullopt;
@@ -38,8 +38,15 @@ void TCabKit::ExtractItem(int index, const std::string& newName) {
     };
     OverwriteQuery overwrite;
     if (OnConfirmOverwrite) overwrite = OnConfirmOverwrite;
+    bool written = false;
+    auto done = [&](const std::string& stored, const std::string&) { written = written || stored == item.FileName; };
     TCabArchive::Failure failure;
-    if (!archive.Extract(choose, overwrite, {}, &failure) && OnItemFailure) OnItemFailure(item, failure.thrown);
+    const bool ok = archive.Extract(choose, overwrite, done, &failure);
+    if (!ok || !written) {
+        if (OnItemFailure) OnItemFailure(item, failure.thrown);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qor::cab

@@ -49,8 +49,11 @@ public:
     TCabArchive* Archive() const { return archive_.get(); }
 
     // Extracts item `index` to `newName` (empty: its stored name under
-    // BaseDirectory). Failures go to OnItemFailure, never to the caller.
-    void ExtractItem(int index, const std::string& newName);
+    // BaseDirectory). True when the file was written whole; failures go to
+    // OnItemFailure, never raise, and leave no partial file. An item whose
+    // data overlap an earlier file's (SharesData) is refused, and so are
+    // later files of the same name that do.
+    bool ExtractItem(int index, const std::string& newName);
 
 private:
     std::string fileName_;

@@ -12,7 +12,7 @@ public:
     void SetBaseDirectory(const std::string& value) override { kit.BaseDirectory = value; }
     void OpenCabinet(const std::string& archivePath) override { kit.OpenCabinet(archivePath); }
     std::string ItemFileName(int index) override { return kit.Items(index).FileName; }
-    void ExtractItem(int index, const std::string& path) override { kit.ExtractItem(index, path); }
+    bool ExtractItem(int index, const std::string& path) override { return kit.ExtractItem(index, path); }
     void CloseCabinet() override { kit.CloseCabinet(); }
 
     cab::TCabKit kit;

@@ -47,7 +47,8 @@ public:
     virtual void SetBaseDirectory(const std::string& value) = 0;
     virtual void OpenCabinet(const std::string& archivePath) = 0;
     virtual std::string ItemFileName(int index) = 0;
-    virtual void ExtractItem(int index, const std::string& path) = 0;
+    // True when the file was written whole; a failure leaves no partial file.
+    virtual bool ExtractItem(int index, const std::string& path) = 0;
     virtual void CloseCabinet() = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/temp_dir.h"
 #include "qor/platform/fs.h"
+#include "qor/platform/member_path.h"
 #include "qor/platform/ui.h"
 
 namespace qor {
@@ -55,14 +56,22 @@ std::string RunVesk(VeskComponent& vesk, const std::string& archivePath, const s
     return name;
 }
 
+// The first file lands in the destination without its stored folders, as
+// the ZIP and ARJ rows land theirs; a name that climbs out of the
+// destination is refused. The name that landed counts only when the
+// extraction says the file was written whole.
 std::string RunCab(CabComponent& cab, const std::string& archivePath, const std::string& dest) {
     cab.SetTempDirectory(TempDir());
     cab.ClearPathOptions();
     cab.SetBaseDirectory(dest);
     cab.OpenCabinet(archivePath);
-    const std::string name = cab.ItemFileName(0);
-    DeleteTarget(dest + name);
-    cab.ExtractItem(0, dest + name);
+    const auto landing = platform::JoinInsideDestination("", cab.ItemFileName(0));
+    std::string name;
+    if (landing && landing->back() != '\\') {
+        name = landing->substr(landing->find_last_of('\\') + 1);
+        DeleteTarget(dest + name);
+        if (!cab.ExtractItem(0, dest + name)) name.clear();
+    }
     cab.CloseCabinet();
     return name;
 }

@@ -4,11 +4,13 @@
 // date, time and attributes).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 
 #include "cab/cab_exceptions.h"
 #include "cab/cab_kit.h"
 #include "cab/cabinet_library.h"
+#include "qor/platform/break_signal.h"
 #include "qor/platform/fs.h"
 #include "testutil/cab_files.h"
 
@@ -221,6 +223,66 @@ TEST_F(CabKitTest, FileGetsTheStoredDateTimeAndAttributes) {
     const uint32_t attributes = qor::platform::GetFileAttributes(Dest("t.txt"));
     EXPECT_TRUE(attributes & qor::platform::FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(attributes & 0x27, 0x23u) << std::hex << attributes;
+}
+
+// ExtractItem's result is the extraction's own: true only for a file written
+// whole; a damaged block, Ctrl-C or a target that cannot be written gives
+// false and leaves no partial file (cabinets of tests/data/cab/make_cabs.py).
+TEST_F(CabKitTest, ExtractItemTellsWhetherTheFileWasWrittenWhole) {
+    struct Case {
+        const char* what;
+        const char* cab;
+        std::function<void()> before;
+        bool written;
+        std::string left;  // the target's content afterwards; "-" when absent
+    };
+    const std::string target = Dest("t");
+    auto readOnlyOld = [&] {
+        WriteFile(target, "old\n");
+        fs::permissions(target, fs::perms::owner_read);
+    };
+    auto breakKey = [] {
+        qor::platform::CatchBreakSignal();
+        std::raise(SIGINT);
+    };
+    const Case cases[] = {
+        {"a whole file", "plain.cab", [] {}, true, "plain\n"},
+        {"a damaged second block", "damaged.cab", [] {}, false, "-"},
+        {"Ctrl-C", "big.cab", breakKey, false, "-"},
+        {"a read-only target", "plain.cab", readOnlyOld, false, "old\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCabKit kit;
+        int failures = 0;
+        kit.OnItemFailure = [&](const qor::cab::TCabItem&, const std::string&) { ++failures; };
+        kit.OpenCabinet(DataCab(c.cab).string());
+        c.before();
+        EXPECT_EQ(kit.ExtractItem(0, target), c.written);
+        qor::platform::ClearBreakSignal();
+        EXPECT_EQ(failures, c.written ? 0 : 1);
+        EXPECT_EQ(fs::exists(target) ? ReadFile(target) : "-", c.left);
+        if (fs::exists(target)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        fs::remove(target);
+    }
+}
+
+// Entries over bytes that an earlier entry of the folder already uses are
+// marked, and extraction refuses them: the second a.txt (17 bytes from 0)
+// does not overwrite the first (12 bytes from 0).
+TEST_F(CabKitTest, EntriesSharingDataAreMarkedAndRefused) {
+    TCabKit kit;
+    kit.OpenCabinet(DataCab("overlap.cab").string());
+    ASSERT_EQ(kit.Count(), 5);
+    std::vector<bool> shared;
+    for (int i = 0; i < kit.Count(); ++i) shared.push_back(kit.Items(i).SharesData);
+    EXPECT_EQ(shared, (std::vector<bool>{false, true, true, false, true}));
+    EXPECT_TRUE(kit.ExtractItem(0, Dest("a.txt")));
+    EXPECT_EQ(ReadFile(Dest("a.txt")), "shared data\n");
+    EXPECT_FALSE(kit.ExtractItem(1, Dest("b.txt")));
+    EXPECT_FALSE(fs::exists(Dest("b.txt")));
+    EXPECT_TRUE(kit.ExtractItem(3, Dest("d.txt")));
+    EXPECT_EQ(ReadFile(Dest("d.txt")), "else\n");
 }
 
 }  // namespace

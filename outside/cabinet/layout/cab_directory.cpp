@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "qor/platform/byte_order.h"
 
@@ -80,19 +82,50 @@ uint32_t DataChecksum(const uint8_t* data, size_t size, const uint8_t* sizeField
     return ChecksumOf(sizeFields, 4, ChecksumOf(data, size, 0));
 }
 
-std::optional<std::vector<uint16_t>> ParseFileFolders(const uint8_t* bytes, size_t size, unsigned count) {
-    std::vector<uint16_t> folders;
-    folders.reserve(count);
+std::optional<std::vector<FileEntry>> ParseFileEntries(const uint8_t* bytes, size_t size, unsigned count) {
+    std::vector<FileEntry> entries;
+    entries.reserve(count);
     size_t at = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (size - at < kFileEntrySize + 1) return std::nullopt;
-        folders.push_back(GetLE16(bytes + at + kFileFolder));
+        entries.push_back(FileEntry{GetLE32(bytes + at + kFileSize), GetLE32(bytes + at + kFileOffset),
+                                    GetLE16(bytes + at + kFileFolder)});
         at += kFileEntrySize;
         const void* end = std::memchr(bytes + at, 0, std::min(size - at, kMaxNameSize));
         if (!end) return std::nullopt;
         at = static_cast<const uint8_t*>(end) - bytes + 1;
     }
+    return entries;
+}
+
+std::optional<std::vector<uint16_t>> ParseFileFolders(const uint8_t* bytes, size_t size, unsigned count) {
+    const auto entries = ParseFileEntries(bytes, size, count);
+    if (!entries) return std::nullopt;
+    std::vector<uint16_t> folders;
+    folders.reserve(entries->size());
+    for (const FileEntry& e : *entries) folders.push_back(e.folder);
     return folders;
+}
+
+std::vector<bool> SharedDataEntries(const std::vector<FileEntry>& entries, unsigned folderCount) {
+    // Per folder, the ranges in use: start -> end, none overlapping.
+    std::map<uint32_t, std::map<uint64_t, uint64_t>> used;
+    std::vector<bool> shared(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileEntry& e = entries[i];
+        if (e.size == 0) continue;
+        uint32_t folder = e.folder;
+        if (folder == kFolderContinuedFromPrev || folder == kFolderContinuedPrevAndNext) folder = 0;
+        else if (folder == kFolderContinuedToNext) folder = folderCount ? folderCount - 1 : 0;
+        auto& ranges = used[folder];
+        const uint64_t start = e.offset, end = start + e.size;
+        auto next = ranges.lower_bound(start);
+        const bool hitsNext = next != ranges.end() && next->first < end;
+        const bool hitsPrev = next != ranges.begin() && std::prev(next)->second > start;
+        if (hitsNext || hitsPrev) shared[i] = true;
+        else ranges.emplace(start, end);
+    }
+    return shared;
 }
 
 }  // namespace qor::cabinet

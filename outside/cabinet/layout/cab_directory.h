@@ -49,7 +49,9 @@ constexpr size_t kMszipBlockMax = 32768;
 
 // CFFILE: fixed part, then the NUL-terminated name.
 constexpr size_t kFileEntrySize = 16;
-constexpr size_t kFileFolder = 8;        // u16 iFolder, after u32 cbFile and u32 uoffFolderStart
+constexpr size_t kFileSize = 0;          // u32 cbFile
+constexpr size_t kFileOffset = 4;        // u32 uoffFolderStart
+constexpr size_t kFileFolder = 8;        // u16 iFolder
 constexpr size_t kMaxNameSize = 256;     // name with its NUL
 constexpr uint16_t kFolderContinuedFromPrev = 0xFFFD;
 constexpr uint16_t kFolderContinuedToNext = 0xFFFE;
@@ -90,8 +92,24 @@ std::optional<FolderTable> ParseFolders(const HeaderInfo& header, const uint8_t*
 // The checksum of a data block over its data and its two size fields.
 uint32_t DataChecksum(const uint8_t* data, size_t size, const uint8_t* sizeFields);
 
-// The folder index of every file entry, in entry order, from the bytes that
-// start at the first entry; nullopt when the entries run past the end.
+struct FileEntry {
+    uint32_t size = 0;    // cbFile
+    uint32_t offset = 0;  // uoffFolderStart
+    uint16_t folder = 0;  // iFolder, or one of the continuation codes
+};
+
+// Every file entry, in entry order, from the bytes that start at the first
+// entry; nullopt when the entries run past the end.
+std::optional<std::vector<FileEntry>> ParseFileEntries(const uint8_t* bytes, size_t size, unsigned count);
+
+// The folder index of every file entry, in entry order (as above).
 std::optional<std::vector<uint16_t>> ParseFileFolders(const uint8_t* bytes, size_t size, unsigned count);
+
+// For every entry, whether its bytes of its folder overlap those of an
+// earlier entry that was not itself flagged: such an entry shares data that
+// another file already uses. Empty entries share nothing. A folder continued
+// from the previous cabinet is this cabinet's first folder, one continued
+// into the next its last.
+std::vector<bool> SharedDataEntries(const std::vector<FileEntry>& entries, unsigned folderCount);
 
 }  // namespace qor::cabinet
