@@ -1,5 +1,7 @@
 // ExtractSelected's work: the destination folder, the working buffers and
 // each selected entry from its local header to its file on disk.
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "qor/platform/byte_order.h"
@@ -7,6 +9,7 @@
 #include "qor/platform/fs.h"
 #include "qor/platform/member_path.h"
 #include "qor/platform/ui.h"
+#include "zip/data_claims.h"
 #include "zip/dos_date.h"
 #include "zip/member_decoder.h"
 #include "zip/zip_engine.h"
@@ -38,15 +41,22 @@ private:
     ArchiveParts& archive_;
 };
 
+// Writes to the output file and counts what it wrote: data that ends
+// before the entry's stored size is told by the count, not by the CRC (a
+// hostile CRC may be that of the short data).
 class FileOutput final : public MemberOutput {
 public:
     explicit FileOutput(platform::File& file) : file_(file) {}
     bool Write(const uint8_t* data, size_t size) override {
-        return file_.write(data, size) == static_cast<int64_t>(size);
+        if (file_.write(data, size) != static_cast<int64_t>(size)) return false;
+        written_ += size;
+        return true;
     }
+    uint64_t written() const { return written_; }
 
 private:
     platform::File& file_;
+    uint64_t written_ = 0;
 };
 
 // The file's modification time as a local MS-DOS stamp (0 when unknown).
@@ -78,12 +88,33 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
     WorkBuffers buffers;
     lastFolder_.clear();
     int count = 0;
+    std::vector<bool> chosen(entries_.size());
+    size_t end = 0;  // one past the last entry chosen
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if ((chosen[i] = select(i))) end = i + 1;
     try {
         OpenArchive();
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (!select(i)) continue;
-            ProcessMessages();
-            if (ExtractOne(entries_[i], buffers)) ++count;
+        // Every entry before the last one chosen claims its stretch of the
+        // archive, chosen or not, so the outcome does not hang on the
+        // selection.
+        DataClaims claims;
+        for (size_t i = 0; i < end; ++i) {
+            const TZipHeaderInfo& entry = entries_[i];
+            if (chosen[i]) ProcessMessages();
+            const std::optional<uint64_t> names = ReadLocalHeader(entry);
+            if (!names) {
+                if (chosen[i]) throw EFatalUnzipError();
+                continue;
+            }
+            const uint64_t begin = entry.localHeaderOffset;
+            const uint64_t length = records::local::kSize + *names + entry.compressedSize;
+            const bool own = claims.Claim(entry.diskNumberStart, begin, begin + length < begin ? UINT64_MAX : begin + length);
+            if (!chosen[i]) continue;
+            if (!own) {
+                Report(entry, {}, EntryOutcome::SharedData);
+                continue;
+            }
+            if (ExtractOne(entry, *names, buffers)) ++count;
         }
     } catch (...) {
         if (!KeepZipOpen) CloseArchive();
@@ -93,16 +124,23 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
     return count;
 }
 
-bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
+// Reads the entry's local header and leaves the archive just after its
+// fixed part; the length of the name and extra field that follow, or none
+// when the header cannot be read.
+std::optional<uint64_t> TZipEngine::ReadLocalHeader(const TZipHeaderInfo& entry) {
     namespace l = records::local;
-
-    // The local header, then its name and extra field.
     uint8_t header[l::kSize];
     if (!archive_.Seek(entry.diskNumberStart, entry.localHeaderOffset) ||
-        archive_.Read(header, sizeof header) != sizeof header ||
-        !archive_.Skip(static_cast<uint64_t>(platform::GetLE16(header + l::kNameLength)) +
-                       platform::GetLE16(header + l::kExtraLength)))
-        throw EFatalUnzipError();
+        archive_.Read(header, sizeof header) != sizeof header)
+        return std::nullopt;
+    return static_cast<uint64_t>(platform::GetLE16(header + l::kNameLength)) +
+           platform::GetLE16(header + l::kExtraLength);
+}
+
+// The archive stands after the entry's fixed local header, followed by
+// `namesLength` bytes of name and extra field.
+bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, WorkBuffers& buffers) {
+    if (!archive_.Skip(namesLength)) throw EFatalUnzipError();
 
     // The destination, never outside DestDir whatever the stored path holds.
     const auto destination = platform::JoinInsideDestination(destDir_, RecreateDirs ? entry.Path() : entry.fileName);
@@ -165,7 +203,8 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
         }
     }
 
-    // The output, preallocated to the entry's size.
+    // The output grows as data comes: a stored size is only a claim, and a
+    // hostile one must not make a file of gigabytes.
     platform::File output;
     if (!output.open(path, platform::File::Write, platform::File::CreateAlways)) {
         if (ReplaceReadOnly) {
@@ -177,9 +216,9 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
             return false;
         }
     }
-    output.truncate(entry.uncompressedSize);  // the position stays at 0
 
     uint32_t crc = 0;
+    uint64_t written = 0;
     EntryOutcome failure = EntryOutcome::BadData;
     if (!IsSupportedMethod(entry.method)) {
         platform::MessageBoxRequest request;
@@ -203,21 +242,24 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers) {
         if (DoProcessMessages) job.processMessages = [this] { ProcessMessages(); };
         try {
             crc = DecodeMember(job, buffers);
-        } catch (const EBiggerThanUncompressed&) {
+            written = sink.written();
+        } catch (const EZipCorruptData&) {
+            // More data than the stored size, or damaged compressed data:
+            // this entry fails, the others go on.
             output.close();
             platform::DeleteFile(path);
             Report(entry, path, EntryOutcome::BadData);
             return false;
         } catch (...) {
             // A file cut short (the archive ended, a write failed, Ctrl-C)
-            // is not left behind at its preallocated size.
+            // is not left behind.
             output.close();
             platform::DeleteFile(path);
             throw;
         }
     }
     output.close();
-    if (crc != entry.crc32) {
+    if (crc != entry.crc32 || written != entry.uncompressedSize) {
         platform::DeleteFile(path);
         Report(entry, path, failure);
         return false;

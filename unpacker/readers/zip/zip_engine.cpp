@@ -67,6 +67,7 @@ void TZipEngine::SetZipName(const std::string& value) {
     viewMode_.reset();
     end_ = TEndCentral{};
     loaded_ = false;
+    recovered_ = false;
     loadedStamp_.reset();
     CloseArchive();
 }
@@ -104,6 +105,7 @@ void TZipEngine::ReadDirectory() {
     viewMode_.reset();
     end_ = TEndCentral{};
     loaded_ = false;
+    recovered_ = false;
     CloseArchive();
     try {
         OpenArchive();
@@ -171,7 +173,10 @@ void TZipEngine::Recover(bool multiPart) {
     entries_.clear();
     if (!multiPart) {
         const uint64_t start = Extension(zipName_) == ".exe" ? kExeScanStart : 0;
-        if (RecoverFromLocalHeaders(archive_, start, OEMConvert, entries_, end_)) return;
+        if (RecoverFromLocalHeaders(archive_, start, OEMConvert, entries_, end_)) {
+            recovered_ = true;
+            return;
+        }
     }
     entries_.clear();
     end_ = TEndCentral{};

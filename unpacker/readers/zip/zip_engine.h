@@ -34,7 +34,8 @@ enum class EntryOutcome {
     UnsafeName,     // the stored path leads outside the destination
     CannotCreate,   // the output file could not be created
     UnknownMethod,  // a compression method no decoder handles
-    BadData,        // CRC mismatch or more data than the stored size
+    BadData,        // CRC mismatch, damaged data, more or fewer bytes than the stored size
+    SharedData,     // its data overlaps an entry's before it in the directory
 };
 
 class TZipEngine {
@@ -78,6 +79,9 @@ public:
     std::string EntryName(int index);
     const TZipHeaderInfo& Entry(int index);
     const TEndCentral& EndCentral() const { return end_; }
+    // True when the archive had no readable directory and its entries were
+    // found by scanning for local headers.
+    bool DirectoryRecovered() const { return recovered_; }
     // The first entry in SortMode order whose file-name part is not empty;
     // 0 when there is none.
     int FirstFileIndex();
@@ -99,7 +103,8 @@ private:
     size_t ViewIndex(int index);
     bool Selected(const TZipHeaderInfo& entry) const;
     int Extract(const std::function<bool(size_t)>& select);
-    bool ExtractOne(const TZipHeaderInfo& entry, WorkBuffers& buffers);
+    std::optional<uint64_t> ReadLocalHeader(const TZipHeaderInfo& entry);
+    bool ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, WorkBuffers& buffers);
     void Report(const TZipHeaderInfo& entry, const std::string& path, EntryOutcome outcome);
     bool ArchiveChanged() const;
 
@@ -111,6 +116,7 @@ private:
     std::optional<TSortMode> viewMode_;  // the order view_ holds
     TEndCentral end_;
     bool loaded_ = false;
+    bool recovered_ = false;
     std::optional<int64_t> loadedStamp_;  // modification time when read
     std::string lastFolder_;              // the output folder of the last entry
 };

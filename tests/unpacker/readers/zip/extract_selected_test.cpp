@@ -148,9 +148,8 @@ TEST_F(ExtractTest, SameNameTwiceAsksBeforeReplacing) {
     EXPECT_TRUE(ui_->events().empty());
 }
 
-// Failures that leave no file behind: a CRC mismatch, data cut short (the
-// file was preallocated to its full size), an unknown method, a missing
-// password.
+// Failures that leave no file behind: a CRC mismatch, data cut short by
+// the end of the archive, an unknown method, a missing password.
 TEST_F(ExtractTest, FailedEntriesLeaveNoFile) {
     ZipTestEntry badCrc, cut, method, locked;
     badCrc.name = "crc.txt", badCrc.data = "data", badCrc.badCrc = true;
