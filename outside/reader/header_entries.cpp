@@ -38,10 +38,17 @@ MemberWalk* OpenWalk(const char* path, int32_t& result) {
     return nullptr;
 }
 
-int32_t ReadWalkHeader(MemberWalk* walk, char* archiveName, char* memberName, size_t fieldSize, bool oemNames) {
+int32_t ReadWalkHeader(MemberWalk* walk, char* archiveName, char* memberName, size_t fieldSize, bool oemNames,
+                       uint32_t& attributes) {
     if (!walk) return kWalkBadData;
     try {
-        if (!walk->Next()) return walk->damaged() ? kWalkBadData : kWalkEndOfArchive;
+        const EntryInfo* member = walk->Next();
+        if (!member) return walk->damaged() ? kWalkBadData : kWalkEndOfArchive;
+        switch (member->kind) {
+        case EntryKind::Folder: attributes = 0x10; break;
+        case EntryKind::Other: attributes = 0x400; break;
+        case EntryKind::File: attributes = 0x20; break;
+        }
         CopyText(walk->path(), archiveName, fieldSize);
         const std::string name = walk->HeaderName();
         CopyText(oemNames ? platform::Utf8ToOem(name).value_or(name) : name, memberName, fieldSize);

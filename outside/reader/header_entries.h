@@ -27,9 +27,11 @@ enum WalkOperation : int32_t { kWalkSkip = 0, kWalkTest = 1, kWalkExtract = 2 };
 // A new walk over `path`, or nothing with `result` telling why.
 MemberWalk* OpenWalk(const char* path, int32_t& result);
 
-// Reads the next header into the two fields of `fieldSize` bytes each;
-// the member name in the OEM code page when `oemNames`.
-int32_t ReadWalkHeader(MemberWalk* walk, char* archiveName, char* memberName, size_t fieldSize, bool oemNames);
+// Reads the next header into the two fields of `fieldSize` bytes each and
+// the Windows attributes (folder 0x10, a link or device 0x400, else a file
+// 0x20); the member name in the OEM code page when `oemNames`.
+int32_t ReadWalkHeader(MemberWalk* walk, char* archiveName, char* memberName, size_t fieldSize, bool oemNames,
+                       uint32_t& attributes);
 
 int32_t ProcessWalkMember(MemberWalk* walk, int32_t operation, const char* destPath, const char* destName);
 

@@ -27,7 +27,7 @@ EXPORT int32_t RARReadHeader(RarArchive archive, RarHeaderRecord* header) {
     if (!header) return o::kWalkBadData;
     std::memset(header, 0, sizeof *header);
     return o::ReadWalkHeader(static_cast<o::MemberWalk*>(archive), header->archiveName, header->memberName,
-                             RAR_NAME_SIZE, true);
+                             RAR_NAME_SIZE, true, header->fileAttr);
 }
 
 EXPORT int32_t RARProcessFile(RarArchive archive, int32_t operation, const char* destPath, const char* destName) {

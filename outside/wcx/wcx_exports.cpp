@@ -30,7 +30,7 @@ EXPORT int32_t ReadHeader(WcxArchive archive, WcxHeaderRecord* header) {
     if (!header) return o::kWalkBadData;
     std::memset(header, 0, sizeof *header);
     return o::ReadWalkHeader(static_cast<o::MemberWalk*>(archive), header->archiveName, header->memberName,
-                             WCX_NAME_SIZE, false);
+                             WCX_NAME_SIZE, false, header->fileAttr);
 }
 
 EXPORT int32_t ProcessFile(WcxArchive archive, int32_t operation, const char* destPath, const char* destName) {

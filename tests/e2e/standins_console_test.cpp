@@ -1,7 +1,8 @@
 // qorunpack --console with the stand-in libraries of the build in its
 // somelibs: archives made now by tar, gzip, bzip2, compress, cpio and
 // dpkg-deb, and the RPM, LZH, RAR and 7z archives of the shared fixtures,
-// each report their first file by the name it landed under.
+// each report their first file by the name it landed under (the RAR
+// library keeps the stored folders; the other rows land the file alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ TEST_F(StandinsConsole, EveryFormatReportsItsFirstFile) {
         {"", std::string(QOR_FIXTURES_DIR) + "/wild/lzh/lha213_lh5.lzh", "", "GPL-2"},
         {"", std::string(QOR_FIXTURES_DIR) + "/wild/rar/Rar4.rar", "", "exe\\test.exe"},
         {"", std::string(QOR_FIXTURES_DIR) + "/wild/rar/Rar5.rar", "", "exe\\test.exe"},
-        {"", std::string(QOR_FIXTURES_DIR) + "/wild/7z/7Zip.LZMA2.7z", "", "jpg\\test.jpg"},
+        {"", std::string(QOR_FIXTURES_DIR) + "/wild/7z/7Zip.LZMA2.7z", "", "test.jpg"},
     };
     int n = 0;
     for (const auto& c : cases) {

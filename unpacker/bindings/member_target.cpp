@@ -21,6 +21,11 @@ bool LeadsBelowDestination(std::string_view stored) {
     return true;
 }
 
+bool IsFolderOrLinkHeader(std::string_view name, uint32_t attributes) {
+    constexpr uint32_t kFolder = 0x10, kLink = 0x400;
+    return (!name.empty() && (name.back() == '\\' || name.back() == '/')) || (attributes & (kFolder | kLink)) != 0;
+}
+
 std::string FieldText(const char* field, std::size_t size) {
     const void* end = std::memchr(field, 0, size);
     return std::string(field, end ? static_cast<const char*>(end) - field : size);

@@ -69,7 +69,12 @@ std::string RarLibrary::ExtractFirst(const std::string& archive, const std::stri
     std::string firstName;
     char destination[kDestinationBufferSize] = {};
     // A folder the buffer cannot hold is not cut short into another one.
-    if (dest.size() < kDestinationBufferSize && readHeader_(handle, &gHeader) == 0) {
+    int32_t read = dest.size() < kDestinationBufferSize ? readHeader_(handle, &gHeader) : -1;
+    // The first member that is a file: folders and links are passed over.
+    while (read == 0 && IsFolderOrLinkHeader(FieldText(gHeader.memberName, sizeof gHeader.memberName), gHeader.fileAttr)) {
+        read = processFile_(handle, RAR_SKIP, nullptr, nullptr) == 0 ? readHeader_(handle, &gHeader) : -1;
+    }
+    if (read == 0) {
         std::memcpy(destination, dest.data(), dest.size());
         const std::string stored = FieldText(gHeader.memberName, sizeof gHeader.memberName);
         const std::string ansi = platform::OemToUtf8(stored).value_or(stored);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bindings/archiver_binding.h"
+#include "bindings/arj_member_name.h"
 #include "bindings/member_target.h"
 
 namespace qor::bindings {
@@ -40,15 +41,22 @@ std::string WcxPlugin::ExtractFirst(const std::string& archive, const std::strin
     setProcessDataProc_(handle, PluginProgress);
 
     std::string firstName;
+    // The first member that is a file: folders and links are passed over.
     WcxHeaderRecord header{};
-    if (readHeader_(handle, &header) == 0) {
+    int32_t read = readHeader_(handle, &header);
+    while (read == 0 && IsFolderOrLinkHeader(FieldText(header.memberName, sizeof header.memberName), header.fileAttr)) {
+        header = WcxHeaderRecord{};
+        read = processFile_(handle, WCX_SKIP, nullptr, nullptr) == 0 ? readHeader_(handle, &header) : -1;
+    }
+    if (read == 0) {
         // A stored name that would leave the destination is not extracted;
-        // any other goes to the plug-in in its contained form.
+        // any other lands without its stored folders.
         const auto name = ContainedMemberName(FieldText(header.memberName, sizeof header.memberName));
         if (name) {
+            const std::string landed = FileNamePart(*name);
             std::string target = dest;
             if (target.empty() || target.back() != '\\') target += '\\';
-            target += *name;
+            target += landed;
             RemoveExistingTarget(target);
             const char* path = nullptr;
             const char* member = target.c_str();
@@ -57,11 +65,11 @@ std::string WcxPlugin::ExtractFirst(const std::string& archive, const std::strin
             case DestinationPassing::FolderPathFullTarget: path = dest.c_str(); break;
             case DestinationPassing::FolderPathMemberName:
                 path = dest.c_str();
-                member = name->c_str();
+                member = landed.c_str();
                 break;
             case DestinationPassing::NoPathFullTarget: break;
             }
-            if (processFile_(handle, WCX_EXTRACT, path, member) == 0) firstName = *name;
+            if (processFile_(handle, WCX_EXTRACT, path, member) == 0) firstName = landed;
         }
     }
     closeArchive_(handle);

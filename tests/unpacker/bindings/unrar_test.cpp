@@ -37,6 +37,28 @@ TEST_F(RarBinding, ExtractsTheFirstMemberIntoTheDestination) {
     EXPECT_EQ(testutil::ReadFile(dir + "/out/sub/first.txt"), "data of sub\\first.txt");
 }
 
+TEST_F(RarBinding, FoldersArePassedOverToTheFirstFile) {
+    RarLibrary library(Double("unrar.dll"));
+    const std::string archive = Archive("f.rar", {"d\\", "d\\first.txt", "second.txt"});
+    EXPECT_EQ(library.ExtractFirst(archive, dest), "d\\first.txt");
+    EXPECT_EQ(testutil::ReadFile(dir + "/out/d/first.txt"), "data of d\\first.txt");
+    const std::vector<std::string> expected = {
+        "RAROpenArchive name=\"" + archive + "\" mode=1 result=99 comment=buffer size=255",
+        "RARReadHeader",
+        "RARProcessFile op=0 path=null name=null",
+        "RARReadHeader",
+        "RARProcessFile op=2 path=\"" + dest + "\" name=null",
+        "RARCloseArchive",
+    };
+    EXPECT_EQ(Calls(), expected);
+
+    ClearCalls();
+    EXPECT_EQ(library.ExtractFirst(Archive("d.rar", {"d\\"}), dest), "");
+    // The folder passed over, no second header, closed: nothing extracted.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{Calls().front(), "RARReadHeader", "RARProcessFile op=0 path=null name=null",
+                                                 "RARReadHeader", "RARCloseArchive"}));
+}
+
 TEST_F(RarBinding, AnOpenFailureShowsItsTextAndStops) {
     testutil::ScriptedUiScope ui;
     RarLibrary library(Double("unrar.dll"));

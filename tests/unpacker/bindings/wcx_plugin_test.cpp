@@ -61,12 +61,14 @@ TEST_F(WcxHost, EveryModulePassesItsDestination) {
         SCOPED_TRACE(row.module);
         const auto& [path, name] = rows.at(row.module);
         ClearCalls();
-        std::filesystem::remove_all(dir + "/out/sub");
+        std::filesystem::remove(dir + "/out/m.txt");
         WcxPlugin plugin(DoubleOf(row.module));
-        EXPECT_EQ(plugin.ExtractFirst(archive, dest), "sub\\m.txt");
-        EXPECT_TRUE(std::filesystem::exists(dir + "/out/sub/m.txt"));
+        // The member lands without its stored folders.
+        EXPECT_EQ(plugin.ExtractFirst(archive, dest), "m.txt");
+        EXPECT_TRUE(std::filesystem::exists(dir + "/out/m.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out/sub"));
         const std::string pathText = path == "folder" ? "\"" + dest + "\"" : path;
-        const std::string nameText = name == "full" ? "\"" + dest + "sub\\m.txt\"" : "\"sub\\m.txt\"";
+        const std::string nameText = name == "full" ? "\"" + dest + "m.txt\"" : "\"m.txt\"";
         const auto calls = Calls();
         ASSERT_EQ(calls.size(), row.registersAtBind ? 6u : 5u);
         EXPECT_EQ(calls.front() == "SetProcessDataProc handle=0 proc=set", row.module != "wrtbz2wcx");
@@ -106,13 +108,39 @@ TEST_F(WcxHost, FailuresCloseWhatWasOpened) {
 TEST_F(WcxHost, StoredNamesStayInsideAndReplaceReadOnlyFiles) {
     WcxPlugin plugin(DoubleOf("wrmawcx"));
     // A root or a drive only leads into the destination.
-    EXPECT_EQ(plugin.ExtractFirst(Archive("r.uha", {"C:\\top\\r.txt"}), dest), "top\\r.txt");
-    EXPECT_TRUE(std::filesystem::exists(dir + "/out/top/r.txt"));
+    EXPECT_EQ(plugin.ExtractFirst(Archive("r.uha", {"C:\\top\\r.txt"}), dest), "r.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out/r.txt"));
 
     testutil::WriteFile(dir + "/out/old.txt", "old");
     testutil::MakeReadOnly(dir + "/out/old.txt");
     EXPECT_EQ(plugin.ExtractFirst(Archive("o.uha", {"old.txt"}), dest), "old.txt");
     EXPECT_EQ(testutil::ReadFile(dir + "/out/old.txt"), "data of old.txt");
+}
+
+TEST_F(WcxHost, FoldersArePassedOverToTheFirstFile) {
+    // 7z lists a folder before the files, whatever order they were given in.
+    WcxPlugin plugin(DoubleOf("wr7zipwcx"));
+    const std::string archive = Archive("f.7z", {"d\\", "d\\sub\\", "d\\sub\\first.txt", "second.txt"});
+    EXPECT_EQ(plugin.ExtractFirst(archive, dest), "first.txt");
+    EXPECT_EQ(testutil::ReadFile(dir + "/out/first.txt"), "data of d\\sub\\first.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/d"));
+    const auto calls = Calls();
+    const std::vector<std::string> tail(calls.end() - 7, calls.end());
+    const std::vector<std::string> expected = {
+        "ReadHeader zeroed=yes",
+        "ProcessFile op=0 path=null name=null progress=1",
+        "ReadHeader zeroed=yes",
+        "ProcessFile op=0 path=null name=null progress=1",
+        "ReadHeader zeroed=yes",
+        "ProcessFile op=2 path=\"\" name=\"" + dest + "first.txt\" progress=1",
+        "CloseArchive",
+    };
+    EXPECT_EQ(tail, expected);
+
+    // Folders alone: nothing is extracted.
+    ClearCalls();
+    EXPECT_EQ(plugin.ExtractFirst(Archive("d.7z", {"d\\", "e\\"}), dest), "");
+    for (const auto& call : Calls()) EXPECT_EQ(call.find("op=2"), std::string::npos) << call;
 }
 
 TEST_F(WcxHost, AMissingOrIncompletePluginFailsOnlyItsOwnCalls) {

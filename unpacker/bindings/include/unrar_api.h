@@ -26,6 +26,7 @@ extern "C" {
 #endif
 
 #define RAR_OPEN_EXTRACT 1   /* open record: open for extraction */
+#define RAR_SKIP 0           /* RARProcessFile: pass over the member just read */
 #define RAR_EXTRACT 2        /* RARProcessFile: extract the member just read */
 
 /* Open results the unpacker has a text for; 0 is success. */
@@ -48,12 +49,15 @@ typedef struct RarOpenRecord {
     uint32_t reserved[2];         /* the library's own */
 } RarOpenRecord;
 
-/* Filled by RARReadHeader. The unpacker reads only the member name, a
-   NUL-terminated text in the OEM code page. */
+/* Filled by RARReadHeader. The unpacker reads the member name, a
+   NUL-terminated text in the OEM code page, and the attributes (to pass
+   over folders and links). */
 typedef struct RarHeaderRecord {
     char archiveName[RAR_NAME_SIZE];
     char memberName[RAR_NAME_SIZE];
-    uint8_t details[52];          /* sizes, times and attributes: the library's own */
+    uint8_t details[32];            /* flags, sizes, system, CRC, time, version, method: the library's own */
+    uint32_t fileAttr;              /* Windows attributes: 0x10 a folder, 0x400 a link */
+    uint8_t rest[16];               /* comment fields: the library's own */
 } RarHeaderRecord;
 
 typedef void* RarArchive;         /* the handle of an open archive */
@@ -87,6 +91,7 @@ int32_t RAR_CALL RARCloseArchive(RarArchive archive);
 RAR_STATIC_ASSERT(offsetof(RarOpenRecord, archiveName) == 0, "open record: name");
 RAR_STATIC_ASSERT(sizeof(RarHeaderRecord) == 572, "header record size");
 RAR_STATIC_ASSERT(offsetof(RarHeaderRecord, memberName) == 260, "header record: member name");
+RAR_STATIC_ASSERT(offsetof(RarHeaderRecord, fileAttr) == 552, "header record: attributes");
 #if UINTPTR_MAX == 0xFFFFFFFFu
 RAR_STATIC_ASSERT(sizeof(RarOpenRecord) == 28, "open record size");
 RAR_STATIC_ASSERT(offsetof(RarOpenRecord, openMode) == 4, "open record: mode");

@@ -28,6 +28,7 @@ extern "C" {
 
 /* Open modes and operations. */
 #define WCX_OPEN_EXTRACT 1   /* open record: open for extraction */
+#define WCX_SKIP 0           /* ProcessFile: pass over the member just read */
 #define WCX_EXTRACT 2        /* ProcessFile: extract the member just read */
 
 #define WCX_NAME_SIZE 260
@@ -45,11 +46,13 @@ typedef struct WcxOpenRecord {
 } WcxOpenRecord;
 
 /* Filled by ReadHeader. The host zero-fills it before the call and reads
-   only the member name. */
+   the member name and the attributes (to pass over folders and links). */
 typedef struct WcxHeaderRecord {
     char archiveName[WCX_NAME_SIZE];
     char memberName[WCX_NAME_SIZE]; /* NUL-terminated, '\' between folders */
-    uint8_t details[52];            /* sizes, times and attributes: the plug-in's own */
+    uint8_t details[32];            /* flags, sizes, system, CRC, time, version, method: the plug-in's own */
+    uint32_t fileAttr;              /* Windows attributes: 0x10 a folder, 0x400 a link */
+    uint8_t rest[16];               /* comment fields: the plug-in's own */
 } WcxHeaderRecord;
 
 /* An archive opened by a plug-in; 0 is a failed open. */
@@ -93,6 +96,7 @@ void WCX_CALL SetProcessDataProc(WcxArchive archive, WcxProcessDataProc proc);
 WCX_STATIC_ASSERT(offsetof(WcxOpenRecord, archiveName) == 0, "open record: name");
 WCX_STATIC_ASSERT(sizeof(WcxHeaderRecord) == 572, "header record size");
 WCX_STATIC_ASSERT(offsetof(WcxHeaderRecord, memberName) == 260, "header record: member name");
+WCX_STATIC_ASSERT(offsetof(WcxHeaderRecord, fileAttr) == 552, "header record: attributes");
 #if UINTPTR_MAX == 0xFFFFFFFFu
 WCX_STATIC_ASSERT(sizeof(WcxOpenRecord) == 28, "open record size");
 WCX_STATIC_ASSERT(offsetof(WcxOpenRecord, openMode) == 4, "open record: mode");

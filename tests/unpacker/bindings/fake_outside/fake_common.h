@@ -6,6 +6,7 @@
 // is written with the content "data of " + its name.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,12 @@ inline bool WriteMember(std::string path, const std::string& name) {
     std::fclose(f);
     return true;
 }
+
+// A stored name that ends in '\' is a folder: its header gives the name
+// without the separator and the folder attribute, as plug-ins and the RAR
+// library report folders.
+inline bool IsFolder(const std::string& name) { return !name.empty() && name.back() == '\\'; }
+constexpr uint32_t kFolderAttribute = 0x10;
 
 template <typename T>
 bool AllZero(const T& bytes) {

@@ -1,6 +1,7 @@
 // A test double of the RAR library: it logs each call with the record
-// fields it received and extracts the first member of a fake archive into
-// the destination path under its stored name. Directive "!open N": the
+// fields it received and extracts the member just read (operation 2;
+// operation 0 passes over it) of a fake archive into the destination path
+// under its stored name. Directive "!open N": the
 // open fails with result N.
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@ namespace {
 
 struct Handle {
     fake::Archive archive;
+    size_t headersRead = 0;
 };
 
 }  // namespace
@@ -35,10 +37,15 @@ FAKE_EXPORT RarArchive RAROpenArchive(RarOpenRecord* record) {
 FAKE_EXPORT int32_t RARReadHeader(RarArchive archive, RarHeaderRecord* header) {
     auto* handle = static_cast<Handle*>(archive);
     fake::Log("RARReadHeader");
-    if (handle->archive.names.empty()) return 10;
+    if (handle->headersRead >= handle->archive.names.size()) return 10;
+    std::string name = handle->archive.names[handle->headersRead++];
+    header->fileAttr = 0x20;
+    if (fake::IsFolder(name)) {
+        name.pop_back();
+        header->fileAttr = fake::kFolderAttribute;
+    }
     std::memset(header->memberName, 0, sizeof header->memberName);
-    std::strncpy(header->memberName, handle->archive.names.front().c_str(),
-                 sizeof header->memberName - 1);
+    std::strncpy(header->memberName, name.c_str(), sizeof header->memberName - 1);
     return 0;
 }
 
@@ -47,8 +54,9 @@ FAKE_EXPORT int32_t RARProcessFile(RarArchive archive, int32_t operation, const 
     auto* handle = static_cast<Handle*>(archive);
     fake::Log("RARProcessFile op=" + std::to_string(operation) + " path=" + fake::Text(destPath) +
               " name=" + fake::Text(destName));
-    if (handle->archive.Has("!fail") || !destPath) return 21;
-    const std::string& name = handle->archive.names.front();
+    if (operation == 0) return 0;
+    if (handle->archive.Has("!fail") || !destPath || handle->headersRead == 0) return 21;
+    const std::string& name = handle->archive.names[handle->headersRead - 1];
     return fake::WriteMember(std::string(destPath) + name, name) ? 0 : 21;
 }
 

@@ -1,6 +1,7 @@
 // A test-double packer plug-in: it logs each call with what it received
-// and extracts the first member of a fake archive to the name text when
-// that is a full path, else to the path text joined with it. Directives: !noopen, !noheader, !fail. Built with
+// and extracts the member just read (operation 2; operation 0 passes over
+// it) of a fake archive to the name text when that is a full path, else to
+// the path text joined with it. Directives: !noopen, !noheader, !fail. Built with
 // FAKE_OMIT_SET_PROCESS_DATA_PROC it lacks one of its entry points.
 #include <cstring>
 #include <string>
@@ -14,7 +15,7 @@ WcxProcessDataProc gProc = nullptr;
 
 struct Handle {
     fake::Archive archive;
-    bool headerRead = false;
+    size_t headersRead = 0;
 };
 
 }  // namespace
@@ -44,12 +45,14 @@ FAKE_EXPORT WcxArchive OpenArchive(WcxOpenRecord* record) {
 FAKE_EXPORT int32_t ReadHeader(WcxArchive archive, WcxHeaderRecord* header) {
     auto* handle = static_cast<Handle*>(archive);
     const bool zeroed = fake::AllZero(header->archiveName) && fake::AllZero(header->memberName) &&
-                        fake::AllZero(header->details);
+                        fake::AllZero(header->details) && header->fileAttr == 0 && fake::AllZero(header->rest);
     fake::Log(std::string("ReadHeader zeroed=") + (zeroed ? "yes" : "no"));
-    if (handle->headerRead || handle->archive.Has("!noheader") || handle->archive.names.empty())
-        return 10;
-    handle->headerRead = true;
-    const std::string& name = handle->archive.names.front();
+    if (handle->archive.Has("!noheader") || handle->headersRead >= handle->archive.names.size()) return 10;
+    std::string name = handle->archive.names[handle->headersRead++];
+    if (fake::IsFolder(name)) {
+        name.pop_back();
+        header->fileAttr = fake::kFolderAttribute;
+    }
     std::strncpy(header->memberName, name.c_str(), sizeof header->memberName - 1);
     return 0;
 }
@@ -60,14 +63,15 @@ FAKE_EXPORT int32_t ProcessFile(WcxArchive archive, int32_t operation, const cha
     const int32_t goOn = gProc ? gProc(destName, 1) : -1;
     fake::Log("ProcessFile op=" + std::to_string(operation) + " path=" + fake::Text(destPath) +
               " name=" + fake::Text(destName) + " progress=" + std::to_string(goOn));
-    if (handle->archive.Has("!fail") || !destName) return 1;
+    if (operation == 0) return 0;
+    if (handle->archive.Has("!fail") || !destName || handle->headersRead == 0) return 1;
     std::string target = destName;
     if (destName[0] != '/' && destPath && *destPath) {
         target = destPath;
         if (target.back() != '\\') target += '\\';
         target += destName;
     }
-    return fake::WriteMember(target, handle->archive.names.front()) ? 0 : 1;
+    return fake::WriteMember(target, handle->archive.names[handle->headersRead - 1]) ? 0 : 1;
 }
 
 FAKE_EXPORT int32_t CloseArchive(WcxArchive archive) {
