@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bwt/archive_manager.h"
+#include "bwt/member_extents.h"
 #include "bwt/parallel_expander.h"
 #include "host/file_guard.h"
 #include "host/finding.h"
@@ -65,6 +66,13 @@ std::string ExpandAll(const fs::path& archive, const fs::path& out, bool ahead) 
             std::vector<qor::bwt::TBlockChain> chains;
             for (int i = 0; i < dir.Count(); ++i) chains.push_back({dir.Item(i).DataOffset, dir.Item(i).BlockCount});
             parallel = std::make_unique<qor::bwt::TParallelExpander>(file, expander, chains, 2);
+            // The walk of the block headers that refuses members sharing blocks.
+            qor::bwt::TClaimedRanges claimed;
+            const auto extents = qor::bwt::ChainExtents(archive.string(), chains);
+            for (size_t i = 0; i < extents.size(); ++i) {
+                if (claimed.Claim(extents[i], static_cast<int>(i)) >= static_cast<int>(i))
+                    kelt_fuzz::Finding("member %zu overlaps itself or a later member", i);
+            }
         }
         for (int i = 0; i < dir.Count(); ++i) {
             const auto& header = dir.Item(i);

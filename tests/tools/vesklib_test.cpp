@@ -159,6 +159,17 @@ TEST_F(VesklibTest, NamesLeadingOutsideTheDestinationAreSkipped) {
     }
 }
 
+// Paths of this machine are shown with '/', also inside the reasons given.
+TEST_F(VesklibTest, PathsAreShownWithSlashes) {
+    WriteFile(root_ / "in/taken.txt", "x");
+    ASSERT_EQ(Vesklib({"pack", At("a.vesklib"), At("in/taken.txt")}).exitCode, 0);
+    WriteFile(root_ / "out/taken.txt/inside", "");  // a folder, not empty, where the file would go
+    const auto run = Vesklib({"unpack", At("a.vesklib"), At("out")});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Cannot create file \"" + At("out/taken.txt") + "\""), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\\'), std::string::npos) << run.output;
+}
+
 TEST_F(VesklibTest, DamagedFixtures) {
     if (!fs::exists(Fixtures() / "MANIFEST.tsv")) GTEST_SKIP() << "no fixtures at " << Fixtures();
     struct Case {

@@ -103,6 +103,7 @@ void TArchiveManager::ExtractFile(const TCentralFileHeader& header) {
         output.Handle().close();
         platform::SetFileAttributes(dest, header.FileAttr);
     };
+    bool clean = true;
     try {
         FArchiveFile->SmartSeek(static_cast<int32_t>(header.DataOffset), 0);
         // Workers only pay for a member of several blocks.
@@ -110,14 +111,24 @@ void TArchiveManager::ExtractFile(const TCentralFileHeader& header) {
                                  header.BlockCount > 1 ? ExpandThreads : 1);
         for (uint32_t i = 0; i < header.BlockCount; ++i) {
             blocks.ExpandBlock(0, i, output);
+            clean = clean && blocks.BlockOk();
             AddLog("Block " + std::to_string(i) +
                    (blocks.BlockOk() ? " Expand and CRC32 Check OK." : " Expand Error."));
             DoProgress(static_cast<int32_t>((static_cast<uint64_t>(i) + 1) * 100 / header.BlockCount));
             platform::Ui().pump();
         }
     } catch (...) {
-        finish();
+        // Unlike Windows, no partial file is left behind.
+        output.Handle().close();
+        platform::DeleteFile(dest);
         throw;
+    }
+    if (!clean) {
+        // The user has been told "CRC does not match!"; a file that failed
+        // its check is not kept, so the caller finds nothing extracted.
+        output.Handle().close();
+        platform::DeleteFile(dest);
+        return;
     }
     finish();
 }

@@ -42,6 +42,9 @@ public:
     void ExtractFirstFile();
     void Close();
     // Extracts the member of `header` into ExtractPath under its file name.
+    // A member that fails (an exception, such as a damaged block or a full
+    // disk, or a block whose CRC does not match) leaves no file behind; only
+    // the exceptions reach the caller.
     void ExtractFile(const TCentralFileHeader& header);
 
     TExpander& Expander() { return FExpander; }

@@ -24,8 +24,8 @@ TBufferedFileStream::~TBufferedFileStream() {
 
 void TBufferedFileStream::Flush() {
     if (FDirty) {
-        Write(FBuffer.get(), FBufPos);
         FDirty = false;
+        WriteBuffer(FBuffer.get(), FBufPos);
         FBufStart = static_cast<int32_t>(Position());
     }
     FBufPos = 0;

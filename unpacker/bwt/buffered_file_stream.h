@@ -22,6 +22,8 @@ public:
     TBufferedFileStream(const std::string& fileName, uint16_t mode, int32_t bufSize);
     ~TBufferedFileStream() override;
 
+    // Writes out what the buffer holds (EWriteError when the file does not
+    // take it all) and empties the buffer.
     void Flush();
     int32_t BufferedPosition() const;
     int32_t SmartSeek(int32_t offset, uint16_t origin);

@@ -17,7 +17,7 @@ void TExpander::ExpandBlock(TArchiveFile& archive, TFileStream& output) {
         box.flags = platform::MB_OK;
         platform::Ui().messageBox(box);
     }
-    output.Write(FExpansion.Data(), FExpansion.Length());
+    output.WriteBuffer(FExpansion.Data(), FExpansion.Length());
 }
 
 }  // namespace qor::bwt

@@ -18,7 +18,8 @@ public:
     // process-wide buffers. A wrong signature, or a block whose fields do
     // not fit its data, raises ESignatureWrong before anything of the block
     // is written; a CRC mismatch shows "CRC does not match!" and the block
-    // is written all the same.
+    // is written all the same. A write the output does not take in full
+    // raises EWriteError.
     void ExpandBlock(TArchiveFile& archive, TFileStream& output);
     bool BlockOk() const { return FBlockOk; }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "qor/platform/exception.h"
 #include "qor/platform/fs.h"
 
 namespace qor::bwt {
@@ -13,6 +14,12 @@ constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;
 constexpr uint16_t fmShareDenyWrite = 0x0020;
 constexpr uint16_t fmCreate = 0xFFFF;
+
+// A write that did not take all its bytes (a full disk, a file-size limit).
+class EWriteError : public platform::Exception {
+public:
+    explicit EWriteError(const std::string& fileName);
+};
 
 class TFileStream {
 public:
@@ -24,16 +31,21 @@ public:
     TFileStream& operator=(const TFileStream&) = delete;
 
     int32_t Read(void* buffer, int32_t count);
+    // Bytes written; fewer than `count` (0 on an error) when the write failed.
     int32_t Write(const void* buffer, int32_t count);
+    // Writes all `count` bytes or raises EWriteError.
+    void WriteBuffer(const void* buffer, int32_t count);
     // Origin 0 from the start, 1 from the current position, 2 from the end;
     // the new position or -1.
     int64_t Seek(int64_t offset, uint16_t origin);
     int64_t Position() const { return file_.position(); }
     int64_t Size() const;
     platform::File& Handle() { return file_; }
+    const std::string& FileName() const { return fileName_; }
 
 private:
     platform::File file_;
+    std::string fileName_;
 };
 
 }  // namespace qor::bwt

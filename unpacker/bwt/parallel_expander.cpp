@@ -171,7 +171,7 @@ void TParallelExpander::ExpandBlock(int chain, uint32_t block, TFileStream& outp
     }
     TopUp();
     if (clean) {
-        output.Write(job->Output.data(), static_cast<int32_t>(job->Output.size()));
+        output.WriteBuffer(job->Output.data(), static_cast<int32_t>(job->Output.size()));
         FBlockOk = true;
         FPosition = job->Start + kDataBlockHeaderSize +
                     std::min<int64_t>(job->Consumed, job->Header.PackedSize);

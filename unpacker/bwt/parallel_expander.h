@@ -56,6 +56,9 @@ public:
     // passed over, or left after any block.
     void ExpandBlock(int chain, uint32_t block, TFileStream& output);
     bool BlockOk() const { return FBlockOk; }
+    // Where the next block of the current chain starts: the chain has read
+    // the archive's bytes from its DataOffset up to here.
+    int64_t Position() const { return FPosition; }
 
     // Blocks expanded from the archive file rather than ahead.
     int64_t Reexpanded() const { return FReexpanded; }

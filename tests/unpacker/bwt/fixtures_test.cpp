@@ -1,6 +1,7 @@
 // Every archive of the independent writer's fixtures: each member expands
-// to its recorded SHA-256, CRC failures are reported and written, signature
-// errors stop the member, damaged directories fail to open.
+// to its recorded SHA-256, CRC failures are reported and their files removed,
+// signature errors stop the member and remove its file, damaged directories
+// fail to open.
 #include <algorithm>
 
 #include "bwt/archive_manager.h"
@@ -51,8 +52,13 @@ TEST_F(FixturesTest, EveryMemberOfEveryArchive) {
         else
             extract();
         manager.Close();
-        EXPECT_EQ(fs::file_size(out), static_cast<uintmax_t>(row.size));
-        EXPECT_EQ(Sha256(out), row.sha256);
+        // A member that failed its CRC or ended at a damaged block leaves no file.
+        if (row.expect == "crc-fail" || row.expect == "sig-fail") {
+            EXPECT_FALSE(fs::exists(out));
+        } else {
+            EXPECT_EQ(fs::file_size(out), static_cast<uintmax_t>(row.size));
+            EXPECT_EQ(Sha256(out), row.sha256);
+        }
         const auto boxes = ui_.boxTexts();
         const bool crcFailed = std::find(log.begin(), log.end(), "ArchiveMan: Block 1 Expand Error.") != log.end();
         EXPECT_EQ(crcFailed, row.expect == "crc-fail");

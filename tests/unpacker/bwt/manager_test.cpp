@@ -81,10 +81,11 @@ TEST_F(ManagerTest, WorkerThreadsChangeNothingOfWhatComesOut) {
     struct Case {
         const char* what;
         std::string archive;
+        bool kept;  // a member that failed leaves no file
     } cases[] = {
-        {"sound", base},
-        {"second block's CRC flipped", [&] { auto s = base; s[second + 4] ^= 1; return s; }()},
-        {"second block's signature broken", [&] { auto s = base; s[second] = 'X'; return s; }()},
+        {"sound", base, true},
+        {"second block's CRC flipped", [&] { auto s = base; s[second + 4] ^= 1; return s; }(), false},
+        {"second block's signature broken", [&] { auto s = base; s[second] = 'X'; return s; }(), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +108,7 @@ TEST_F(ManagerTest, WorkerThreadsChangeNothingOfWhatComesOut) {
                 out.push_back(std::string("error ") + e.what());
             }
             manager.Close();
+            EXPECT_EQ(fs::exists(manager.ExtractPath + "t.txt"), c.kept);
             for (const auto& box : ui.boxTexts()) out.push_back("box " + box);
             const std::string bytes = ReadFile(manager.ExtractPath + "t.txt");
             out.push_back("bytes " + std::to_string(bytes.size()) + (bytes == text.substr(0, bytes.size()) ? " right" : " wrong"));
