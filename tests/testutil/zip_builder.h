@@ -161,4 +161,16 @@ private:
     std::string comment_;
 };
 
+// Points the central header of entry `name` in the archive `bytes` at the
+// local header at `offset`, as archives whose entries share data do; false
+// when no central header has that name.
+inline bool PointCentralEntryAt(std::string& bytes, const std::string& name, uint32_t offset) {
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 1)) {
+        if (bytes.compare(at + 46, name.size(), name) != 0) continue;
+        for (int i = 0; i < 4; ++i) bytes[at + 42 + i] = static_cast<char>(offset >> (8 * i));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace qor::testutil

@@ -120,6 +120,75 @@ TEST_F(ZipxTest, PasswordAndFailedEntries) {
     EXPECT_EQ(fs::file_size(dir_ + "/open/foo.txt"), 495u);
 }
 
+// Something that is not a ZIP archive, or one cut before any whole entry:
+// nothing comes out and the run fails with status 2 and says why. An
+// archive cut inside its directory still gives its entries (found by
+// scanning), but the run says the directory was missing and fails with 1.
+TEST_F(ZipxTest, NotAZipArchiveIsAnError) {
+    const std::string archive = ZipBuilder().Add("a.txt", std::string(300, 'a')).Add("b.txt", "bee").Bytes();
+    const size_t directory = archive.find("PK\x01\x02");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"text.zip", "just some text, not an archive\n", "not a ZIP archive (no end record"},
+        {"empty.zip", "", "not a ZIP archive (an empty file)"},
+        {"cut_in_data.zip", archive.substr(0, 200), "Premature end of file reached"},
+    };
+    for (const auto& c : cases) {
+        qor::testutil::WriteFile(dir_ + "/" + c.name, c.bytes);
+        const auto run = Zipx({dir_ + "/" + c.name, dir_ + "/out"});
+        EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(Count(run.output, "extracted:"), 0u) << run.output;
+        EXPECT_FALSE(fs::exists(dir_ + "/out/a.txt")) << c.name;
+    }
+    qor::testutil::WriteFile(dir_ + "/cut_in_directory.zip", archive.substr(0, directory + 20));
+    const auto cut = Zipx({dir_ + "/cut_in_directory.zip", dir_ + "/out"});
+    EXPECT_EQ(cut.exitCode, 1) << cut.output;
+    EXPECT_NE(cut.output.find("no end record (the archive is cut short or damaged); 2 entries found"),
+              std::string::npos)
+        << cut.output;
+    EXPECT_EQ(qor::testutil::ReadFile(dir_ + "/out/b.txt"), "bee");
+}
+
+// Central entries pointing at one local entry: each is refused by name,
+// the entries of their own still come out.
+TEST_F(ZipxTest, EntriesSharingDataAreRefused) {
+    ZipBuilder builder;
+    builder.Add("a.txt", "shared");
+    for (int i = 0; i < 5; ++i) builder.Add("copy" + std::to_string(i) + ".txt", "shared");
+    builder.Add("own.txt", "own");
+    std::string bytes = builder.Bytes();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(qor::testutil::PointCentralEntryAt(bytes, "copy" + std::to_string(i) + ".txt", 0));
+    qor::testutil::WriteFile(dir_ + "/shared.zip", bytes);
+    const auto run = Zipx({dir_ + "/shared.zip", dir_ + "/out"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(Count(run.output, "REFUSED (its data overlaps an earlier entry's): copy"), 5u) << run.output;
+    EXPECT_NE(run.output.find("REFUSED (its data overlaps an earlier entry's): copy3.txt\n"), std::string::npos);
+    EXPECT_EQ(qor::testutil::ReadFile(dir_ + "/out/a.txt"), "shared");
+    EXPECT_EQ(qor::testutil::ReadFile(dir_ + "/out/own.txt"), "own");
+    EXPECT_FALSE(fs::exists(dir_ + "/out/copy0.txt"));
+}
+
+// A full disk: the write that fails stops the run with status 2 and the
+// partly written file is removed.
+TEST_F(ZipxTest, FullDiskFailsAndLeavesNoPartialFile) {
+    std::string data(1 << 20, '\0');
+    uint32_t x = 12345;
+    for (char& c : data) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    ZipBuilder().Add("small.txt", "fits").Add("big.bin", data).Write(dir_ + "/big.zip");
+    const auto run = child_process::RunWithFullDisk({std::string(QOR_BIN_DIR) + "/zipx", dir_ + "/big.zip",
+                                                     dir_ + "/out"},
+                                                    16 * 1024);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("Невозможна запись несжатого файла"), std::string::npos) << run.output;
+    EXPECT_EQ(qor::testutil::ReadFile(dir_ + "/out/small.txt"), "fits");
+    EXPECT_FALSE(fs::exists(dir_ + "/out/big.bin"));
+}
+
 // Ctrl-C while a large entry is written: exit 130, that file removed.
 TEST_F(ZipxTest, CtrlCRemovesThePartialFile) {
     // 256 MB of zeros, deflated here (about 1 MB) rather than on disk.

@@ -9,6 +9,7 @@
 // failed (see Usage). Ctrl-C stops the entry being written and removes it.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +48,13 @@ const char kUsage[] =
     "\n"
     "Exit status:\n"
     "  0    every selected entry was extracted (or kept when you said no)\n"
-    "  1    an entry failed (wrong password, bad data, unknown method, refused\n"
-    "       path, cannot create) or a pattern matched no entry\n"
-    "  2    the archive could not be read or extraction stopped with an error,\n"
-    "       or the command line was wrong\n"
+    "  1    an entry failed (wrong password, bad data or not its stored size,\n"
+    "       unknown method, refused path, data shared with an earlier entry,\n"
+    "       cannot create), a pattern matched no entry, or the archive had no\n"
+    "       directory and its entries were found by scanning it\n"
+    "  2    the file is not a ZIP archive, the archive could not be read or\n"
+    "       extraction stopped with an error (a failed write: disk full), or\n"
+    "       the command line was wrong\n"
     "  130  interrupted by Ctrl-C; the file being written is removed\n";
 
 // The console, with the existing-file question asked at most once when no
@@ -81,6 +85,11 @@ private:
     std::optional<int> replaceAnswer_;
 };
 
+bool IsEmptyFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::file_size(path, error) == 0 && !error;
+}
+
 std::string Slashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
@@ -105,7 +114,8 @@ const char* OutcomeText(qor::zip::EntryOutcome outcome) {
         case EntryOutcome::UnsafeName: return "REFUSED (the path leads outside the destination)";
         case EntryOutcome::CannotCreate: return "FAILED (cannot create the file)";
         case EntryOutcome::UnknownMethod: return "FAILED (unknown compression method)";
-        case EntryOutcome::BadData: return "FAILED (CRC error or damaged data)";
+        case EntryOutcome::BadData: return "FAILED (CRC error, damaged data or not the stored size)";
+        case EntryOutcome::SharedData: return "REFUSED (its data overlaps an earlier entry's)";
     }
     return "?";
 }
@@ -128,6 +138,9 @@ int main(int argc, char** argv) {
     qor::zip::TZipEngine engine;
     engine.RecreateDirs = true;
     engine.OEMConvert = qor::zip::OemConvert::oemFlexible;
+    // Without an end record the local headers are scanned for entries; when
+    // there are none the file is not a ZIP archive.
+    engine.IncompleteZipMode = qor::zip::TIncompleteZipMode::izAssumeBad;
     engine.Password = args.password.value_or(std::string());
     int failures = 0;
     engine.OnEntryDone = [&](const qor::zip::TZipHeaderInfo& entry, const std::string& path,
@@ -144,6 +157,17 @@ int main(int argc, char** argv) {
         engine.SetZipName(args.archive);
         engine.SetDestDir(args.destination);
         engine.ReadDirectory();
+        if (engine.Count() == 0 && IsEmptyFile(args.archive)) {
+            std::fprintf(stderr, "zipx: %s: not a ZIP archive (an empty file)\n", args.archive.c_str());
+            return kExitError;
+        }
+        if (engine.DirectoryRecovered()) {
+            std::fprintf(stderr,
+                         "zipx: %s: no end record (the archive is cut short or damaged); %d entries found by "
+                         "scanning it\n",
+                         args.archive.c_str(), engine.Count());
+            ++failures;
+        }
         // Stored paths use '\'; patterns may use either separator.
         for (const std::string& pattern : args.patterns) {
             std::string p = pattern;
@@ -160,6 +184,11 @@ int main(int argc, char** argv) {
         }
         engine.DoAll = args.patterns.empty();
         engine.ExtractSelected();
+    } catch (const qor::zip::EBadZipFile&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "zipx: %s: not a ZIP archive (no end record, and no entry found by scanning it)\n",
+                     args.archive.c_str());
+        return kExitError;
     } catch (const std::exception& error) {
         std::fflush(stdout);
         if (qor::platform::BreakSignaled()) {

@@ -1,6 +1,7 @@
 #include "core/zip_component.h"
 
 #include "qor/platform/member_path.h"
+#include "zip/zip_exceptions.h"
 
 namespace qor {
 
@@ -18,6 +19,21 @@ std::string ZipEngineComponent::LandingName(int index) {
     const std::string name = engine_.EntryName(index);
     if (name.empty()) return {};
     return platform::JoinInsideDestination("", name).value_or(std::string());
+}
+
+int ZipEngineComponent::ExtractEntry(int index) {
+    std::string refused;
+    engine_.OnEntryDone = [&](const zip::TZipHeaderInfo& entry, const std::string&, zip::EntryOutcome outcome) {
+        if (outcome == zip::EntryOutcome::SharedData) refused = entry.Path();
+    };
+    struct Unhook {
+        zip::TZipEngine& engine;
+        ~Unhook() { engine.OnEntryDone = nullptr; }
+    } unhook{engine_};
+    const int count = engine_.ExtractEntry(index);
+    if (!refused.empty())
+        throw zip::EZipCorruptData("данные записи \"" + refused + "\" совпадают с данными другой записи");
+    return count;
 }
 
 }  // namespace qor

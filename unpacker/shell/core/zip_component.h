@@ -16,7 +16,9 @@ public:
     std::string EntryName(int index) override { return engine_.EntryName(index); }
     int FirstFileIndex() override { return engine_.FirstFileIndex(); }
     std::string LandingName(int index) override;
-    int ExtractEntry(int index) override { return engine_.ExtractEntry(index); }
+    // Raises an engine error naming the entry when its data overlaps an
+    // earlier entry's (the entry is refused, not written).
+    int ExtractEntry(int index) override;
 
     zip::TZipEngine& engine() { return engine_; }
 

@@ -39,16 +39,6 @@ uint32_t Crc(const std::string& data) {
     return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
-// Points the central header of `name` at the local header at `offset`.
-void PointAt(std::string& bytes, const std::string& name, uint32_t offset) {
-    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 1)) {
-        if (bytes.compare(at + 46, name.size(), name) != 0) continue;
-        for (int i = 0; i < 4; ++i) bytes[at + 42 + i] = static_cast<char>(offset >> (8 * i));
-        return;
-    }
-    ADD_FAILURE() << "no central header of " << name;
-}
-
 class DamagedEntries : public ScratchTest {
 protected:
     void SetUp() override {
@@ -129,14 +119,14 @@ TEST_F(DamagedEntries, EntriesSharingTheirDataAreRefused) {
     // b.txt and c.txt point at a.txt's local entry, with its size and CRC.
     std::string many = ZipBuilder().Add("a.txt", "shared").Add("b.txt", "shared").Add("c.txt", "shared").Add(
                                         "e.txt", "own").Bytes();
-    PointAt(many, "b.txt", 0);
-    PointAt(many, "c.txt", 0);
+    ASSERT_TRUE(testutil::PointCentralEntryAt(many, "b.txt", 0));
+    ASSERT_TRUE(testutil::PointCentralEntryAt(many, "c.txt", 0));
     // outer.bin stores a whole local entry of inner.txt; the directory also
     // lists inner.txt at that place inside outer.bin's data.
     const std::string innerArchive = ZipBuilder().Add("inner.txt", "in").Bytes();
     const std::string innerLocal = innerArchive.substr(0, innerArchive.find("PK\x01\x02"));
     std::string quoted = ZipBuilder().Add("outer.bin", innerLocal).Add("inner.txt", "in").Bytes();
-    PointAt(quoted, "inner.txt", 30 + 9);
+    ASSERT_TRUE(testutil::PointCentralEntryAt(quoted, "inner.txt", 30 + 9));
 
     using O = EntryOutcome;
     const struct {
