@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "qor/platform/byte_order.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -26,10 +28,6 @@ struct Crc32Tables {
 };
 
 constexpr Crc32Tables kTables{};
-
-inline uint32_t LoadLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint32_t Crc32Table(uint32_t reg, const uint8_t* data, size_t size);
 
@@ -127,8 +125,8 @@ namespace {
 uint32_t Crc32Table(uint32_t reg, const uint8_t* data, size_t size) {
     const auto& t = kTables.t;
     while (size >= 8) {
-        uint32_t lo = LoadLe32(data) ^ reg;
-        uint32_t hi = LoadLe32(data + 4);
+        uint32_t lo = qor::platform::GetLE32(data) ^ reg;
+        uint32_t hi = qor::platform::GetLE32(data + 4);
         reg = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
               t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
         data += 8;

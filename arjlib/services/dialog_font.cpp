@@ -1,6 +1,7 @@
 #include "services/dialog_font.h"
 
 #include "frame/state.h"
+#include "qor/platform/byte_order.h"
 #include "qor/platform/codepage.h"
 #include "qor/platform/registry.h"
 #include "services/language.h"
@@ -17,10 +18,6 @@ constexpr size_t kFontFaceOffset = 28;
 constexpr size_t kFontFaceUnits = 32;
 static_assert(kFontFaceOffset + kFontFaceUnits * 2 == kFontRecordSize);
 
-int32_t ReadLe32(const uint8_t* p) {
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
 bool g_fontChosen = false;
 DialogFont g_font;
 
@@ -33,11 +30,11 @@ DialogFont ChooseDialogFont(Language language) {
     auto record = qor::platform::registry::GetBinary("Control Panel\\desktop\\windowmetrics", "MessageFont");
     if (!record || record->size() < kFontRecordSize) return font;
     const uint8_t* p = record->data();
-    int32_t h = ReadLe32(p + kFontHeightOffset);
+    int32_t h = static_cast<int32_t>(qor::platform::GetLE32(p + kFontHeightOffset));
     font.pointSize = h < 0 ? -h - 3 : h;
     std::u16string face;
     for (size_t i = 0; i < kFontFaceUnits; ++i) {
-        char16_t u = static_cast<char16_t>(p[kFontFaceOffset + 2 * i] | p[kFontFaceOffset + 2 * i + 1] << 8);
+        char16_t u = static_cast<char16_t>(qor::platform::GetLE16(p + kFontFaceOffset + 2 * i));
         if (u == 0) break;
         face += u;
     }
