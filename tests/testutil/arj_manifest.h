@@ -13,7 +13,13 @@ namespace arj_manifest {
 
 namespace fs = std::filesystem;
 
+// The shared set, or the same set made in the build tree where that is
+// missing (tests/arjlib/arj_fixtures.cmake).
+#ifdef QOR_ARJ_FIXTURES_DIR
+inline fs::path ArjFixtures() { return fs::path(QOR_ARJ_FIXTURES_DIR); }
+#else
 inline fs::path ArjFixtures() { return fs::path(QOR_FIXTURES_DIR) / "arj"; }
+#endif
 
 struct ManifestRow {
     std::string archive, name, readerName, comment, expected, expect, notes;

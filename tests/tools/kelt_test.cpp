@@ -287,7 +287,7 @@ TEST(KeltCommandLine, HelpUnknownCommandsAndAnExistingFolder) {
 // signaled.", the member's partial file is removed, and the exit status
 // is 130. The pauses of -hts-15 keep the member going long enough.
 TEST(KeltBreak, CtrlCStopsTheCommandAndRemovesThePartialFile) {
-    if (!HaveArj()) GTEST_SKIP() << "the arj archiver is not installed";
+    QOR_REQUIRE(HaveArj(), "the arj archiver is not installed");
     fs::path root = TempDir("kelt-break");
     fs::create_directories(root / "src");
     {
@@ -394,7 +394,7 @@ void MakeDosHost(std::vector<uint8_t>& a) {
 }
 
 TEST(KeltArjArchives, RandomMembersUnderEveryMethodAndBothHosts) {
-    if (!HaveArj()) GTEST_SKIP() << "the arj archiver is not installed";
+    QOR_REQUIRE(HaveArj(), "the arj archiver is not installed");
     fs::path root = TempDir("kelt-arj");
     fs::path src = root / "src";
     fs::create_directories(src / "sub");

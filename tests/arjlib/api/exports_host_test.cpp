@@ -15,6 +15,8 @@
 #include "Kelt32J.h"
 #include "qor/platform/ui.h"
 #include "qor/platform/window.h"
+#include "testutil/arj_manifest.h"
+#include "testutil/requirement.h"
 
 namespace {
 
@@ -205,13 +207,13 @@ BOOL InsideCallback(HWND, UINT, UINT code, void* record) {
 }
 
 std::string Fixture(const char* name) {
-    fs::path p = fs::path(QOR_FIXTURES_DIR) / "arj" / name;
+    fs::path p = arj_manifest::ArjFixtures() / name;
     return fs::exists(p) ? p.string() : std::string();
 }
 
 TEST_F(ExportsHost, CallsFromInsideAnOwnerCallbackAreRefusedAndACancelLeavesTheLibraryIdle) {
     std::string archive = Fixture("m0.arj");
-    if (archive.empty()) GTEST_SKIP() << "fixtures not present: " << QOR_FIXTURES_DIR;
+    QOR_REQUIRE(!archive.empty(), "ARJ fixtures not found at " << arj_manifest::ArjFixtures());
     g_inside = Inside{};
     g_cancelOn = KELT_NOTIFY_MEMBER_BEGIN;
     HWND window = qor::platform::CreatePlatformWindow(
@@ -249,7 +251,7 @@ TEST_F(ExportsHost, CallsFromInsideAnOwnerCallbackAreRefusedAndACancelLeavesTheL
 
 TEST_F(ExportsHost, AWindowAnsweringNonzeroCancelsAndIsForgotten) {
     std::string archive = Fixture("m0.arj");
-    if (archive.empty()) GTEST_SKIP() << "fixtures not present: " << QOR_FIXTURES_DIR;
+    QOR_REQUIRE(!archive.empty(), "ARJ fixtures not found at " << arj_manifest::ArjFixtures());
     static std::vector<qor::platform::WPARAM> codes;
     codes.clear();
     HWND window = qor::platform::CreatePlatformWindow(
@@ -280,7 +282,7 @@ TEST_F(ExportsHost, AWindowAnsweringNonzeroCancelsAndIsForgotten) {
 
 TEST_F(ExportsHost, ATenByteOutputBufferGetsNineBytesOfTheListingAndANul) {
     std::string archive = Fixture("m0.arj");
-    if (archive.empty()) GTEST_SKIP() << "fixtures not present: " << QOR_FIXTURES_DIR;
+    QOR_REQUIRE(!archive.empty(), "ARJ fixtures not found at " << arj_manifest::ArjFixtures());
     std::string command = "l \"" + archive + "\"";
     char full[8192];
     std::memset(full, 'x', sizeof full);

@@ -125,7 +125,7 @@ TEST(DecoderFixtures, TruncatedMemberEndsWithUnknownEof) {
 // every method, including empty and one-byte files and sizes around the
 // window, decoded byte for byte.
 TEST(DecoderArj, RandomFilesEveryMethod) {
-    if (!HaveArj()) GTEST_SKIP() << "the arj archiver is not installed";
+    QOR_REQUIRE(HaveArj(), "the arj archiver is not installed");
     fs::path dir = TempDir("random");
     ASSERT_FALSE(dir.empty());
     std::mt19937 rng(20261212);

@@ -9,6 +9,7 @@
 #include "qor/platform/registry.h"
 #include "services/config_dialog.h"
 #include "arjlib/services/testutil/services_fixture.h"
+#include "testutil/requirement.h"
 
 namespace kelt {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(ConfigDialog, RefusedWhileACallRuns) {
 // The exported function, loaded as a host loads the library.
 TEST_F(ConfigDialog, ExportWithNoRegistryFileAnsweredOk) {
     std::string path = std::string(QOR_BIN_DIR) + "/somelibs/Kelt32J.DLL";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "Kelt32J.DLL is not built: " << path;
+    QOR_REQUIRE(std::filesystem::exists(path), "Kelt32J.DLL is not built: " << path);
     ASSERT_FALSE(std::filesystem::exists(reg::FilePath()));
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();

@@ -19,6 +19,7 @@
 
 #include "Kelt32J.h"
 #include "testutil/arj_manifest.h"
+#include "testutil/requirement.h"
 
 namespace kelt_host {
 
@@ -98,14 +99,12 @@ using arj_manifest::ManifestByArchive;
 using arj_manifest::ManifestRow;
 using arj_manifest::ReadManifest;
 
-#define KELT_HOST_REQUIRE_FIXTURES()                                                      \
-    do {                                                                                  \
-        if (!std::filesystem::exists(kelt_host::ArjFixtures() / "MANIFEST.tsv"))          \
-            GTEST_SKIP() << "ARJ fixtures not found at " << kelt_host::ArjFixtures();     \
-    } while (0)
+#define KELT_HOST_REQUIRE_FIXTURES()                                               \
+    QOR_REQUIRE(std::filesystem::exists(kelt_host::ArjFixtures() / "MANIFEST.tsv"), \
+                "ARJ fixtures not found at " << kelt_host::ArjFixtures())
 
 // Base of the fixtures that use the loaded library on the fixtures: skips
-// without them, fails when the library does not load.
+// without them (fails under CI), fails when the library does not load.
 class LoadedLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,10 +181,7 @@ inline bool RunArj(const fs::path& dir, const std::string& args) {
 }
 inline bool HaveArj() { return std::system("command -v arj >/dev/null 2>&1") == 0; }
 
-#define KELT_HOST_REQUIRE_ARJ()                                                  \
-    do {                                                                         \
-        if (!kelt_host::HaveArj()) GTEST_SKIP() << "the arj archiver is not installed"; \
-    } while (0)
+#define KELT_HOST_REQUIRE_ARJ() QOR_REQUIRE(kelt_host::HaveArj(), "the arj archiver is not installed")
 
 // NUL-terminated UTF-16 to a std::u16string.
 inline std::u16string Wide(const char16_t* s, size_t cap) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testutil/arj_manifest.h"
+#include "testutil/requirement.h"
 
 #include "engine/arj_header.h"
 #include "engine/crc32.h"
@@ -43,11 +44,9 @@ inline void WriteBytes(const fs::path& p, const std::vector<uint8_t>& data) {
 }
 
 
-#define KELT_REQUIRE_ARJ_FIXTURES()                                                            \
-    do {                                                                                       \
-        if (!std::filesystem::exists(kelt::testutil::ArjFixtures() / "MANIFEST.tsv"))          \
-            GTEST_SKIP() << "ARJ fixtures not found at " << kelt::testutil::ArjFixtures();     \
-    } while (0)
+#define KELT_REQUIRE_ARJ_FIXTURES()                                                      \
+    QOR_REQUIRE(std::filesystem::exists(kelt::testutil::ArjFixtures() / "MANIFEST.tsv"), \
+                "ARJ fixtures not found at " << kelt::testutil::ArjFixtures())
 
 #ifdef KELT_DECODER_DATA
 // An archive of the decoders' own test data (tests/arjlib/engine/data).
