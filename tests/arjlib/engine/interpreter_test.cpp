@@ -73,6 +73,35 @@ TEST(Interpreter, SelectionByPatternCaseExclusionAndDate) {
     }
 }
 
+// Every command starts from the default options: the switches, the
+// listing layout, the switch and response characters that one command
+// chose do not reach the next, whose listing is the plain one again.
+TEST(Interpreter, EachCommandStartsFromTheDefaultOptions) {
+    fs::path root = TempDir("defaults");
+    fs::path arc = MakeArchive(root / "d.arj", {{"README.TXT", k1998}, {"a.c", k2005}, {"b.C", k1998}});
+    const std::string a = arc.string();
+    const CommandRun plain = RunCommand("l " + a + " -hm");
+    ASSERT_EQ(plain.rc, 0) << plain.text;
+    ASSERT_EQ(Listed(plain.text), (std::vector<std::string>{"README.TXT", "a.c", "b.C"})) << plain.text;
+    const std::string before[] = {
+        "lv " + a + " -hm",              // verbose layout
+        "l " + a + " /x*.c /hm",         // '/' as the switch character, an exclusion
+        "l " + a + " -o050101 -hm",      // after a date
+        "l " + a + " -ob050101 -hm",     // before a date
+        "l " + a + " -hm -!@ *.c",       // '@' as the response character
+        "l " + a + " -hm -jz -jv1",      // comments shown, other layouts
+        "l " + a + " -hm -- README.TXT", // no switches after "--"
+    };
+    for (const std::string& line : before) {
+        SCOPED_TRACE(line);
+        CommandRun first = RunCommand(line);
+        EXPECT_NE(first.text, plain.text) << "the switches change nothing here";
+        CommandRun next = RunCommand("l " + a + " -hm");
+        EXPECT_EQ(next.rc, 0);
+        EXPECT_EQ(next.text, plain.text);
+    }
+}
+
 TEST(Interpreter, DefaultExtensionAndArchiveWildcards) {
     fs::path root = TempDir("wild");
     MakeArchive(root / "one.ARJ", {{"x1", k1998}});
