@@ -3,12 +3,11 @@
 #include "engine/command_line.h"
 #include "engine/switches.h"
 #include "frame/output_text.h"
+#include "frame/state.h"
 #include "services/settings.h"
 
 namespace kelt {
 namespace {
-
-ArchiveHandle* g_open = nullptr;
 
 // Bits of the open mode, named after the switch each one generates.
 constexpr uint32_t MODE_SETTINGS_ON = 0x00000001;
@@ -32,20 +31,20 @@ void ApplySwitchText(const std::string& text, PatternList& exclude, std::vector<
 
 }  // namespace
 
-ArchiveHandle* OpenHandle() { return g_open; }
-void SetOpenHandle(ArchiveHandle* handle) { g_open = handle; }
+ArchiveHandle* OpenHandle() { return State().Process.OpenArchive; }
+void SetOpenHandle(ArchiveHandle* handle) { State().Process.OpenArchive = handle; }
 
 ArchiveHandle* CheckHandle(const void* handle, PhaseNeed need, int& code) {
     LibraryState& s = State();
     s.ClearErrors();
     // Only the handle the open returned is accepted: a stale or foreign
     // value is treated as "no archive open" instead of being followed.
-    if (handle == nullptr || !s.ArchiveOpen || handle != g_open) {
+    if (handle == nullptr || !s.ArchiveOpen || handle != State().Process.OpenArchive) {
         code = ERROR_HARC_ISNOT_OPENED;
         s.SetError(code, SYSERR_INVALID_PARAMETER);
         return nullptr;
     }
-    ArchiveHandle* h = g_open;
+    ArchiveHandle* h = State().Process.OpenArchive;
     bool ok = true;
     switch (need) {
         case PhaseNeed::Any: break;

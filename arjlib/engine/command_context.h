@@ -71,8 +71,7 @@ struct CommandContext {
     uint32_t memoryDosTime = 0;
     uint16_t memoryAttributes = 0;
 
-    // Result of the archive check (W).
-    int checkMode = 0;
+    // Result of the archive check (W); its mode is the library state's CheckMode.
     int checkHeaders = 0;
 
     CommandContext() {
@@ -83,8 +82,6 @@ struct CommandContext {
 
 // The context of the running command (one per process, like the options).
 CommandContext& Command();
-// Back to an empty context; the archive check's mode is kept.
-void ResetCommand();
 // Mode of the next archive check (command W): 0, 1 or 2.
 void SetCheckMode(int mode);
 

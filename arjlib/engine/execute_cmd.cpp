@@ -82,9 +82,10 @@ bool SupportCheck(MemberSource& src, const MemberView& m) {
 struct SourceGuard {
     std::unique_ptr<MemberSource> src;
     SourceGuard() : src(MakeMemberSource()) {
-        static const int outputCleanup =
+        bool& registered = State().Process.OutputCleanupRegistered;
+        if (!registered)
             RegisterFatalCleanup(CleanupStage::OutputFile, "extract:output", [] { CloseAndDeleteOutput(Command()); });
-        (void)outputCleanup;
+        registered = true;
     }
     ~SourceGuard() { src->Close(); }
 };

@@ -30,18 +30,9 @@
 
 namespace kelt {
 
-CommandContext& Command() {
-    static CommandContext c;
-    return c;
-}
+CommandContext& Command() { return PartOf(State().Command.Context); }
 
-void ResetCommand() {
-    int mode = Command().checkMode;
-    Command() = CommandContext{};
-    Command().checkMode = mode;
-}
-
-void SetCheckMode(int mode) { Command().checkMode = mode; }
+void SetCheckMode(int mode) { State().CheckMode = mode; }
 
 namespace {
 
@@ -87,26 +78,20 @@ bool ReadResponseFile(const std::string& path, std::vector<std::string>& tokens)
     return true;
 }
 
-struct LogFile {
-    FileContext* file = nullptr;
-};
-LogFile& Log() {
-    static LogFile l;
-    return l;
-}
+FileContext*& LogFile() { return State().Command.LogFile; }
 
 void OpenLogFile(const std::string& name) {
     if (name.empty()) return;
     FileContext* f = FileOpen(name, "w");
     if (!IsValidFile(f)) return;  // silently not used
-    Log().file = f;
+    LogFile() = f;
     if (State().WideCall) {
         static const unsigned char bom[2] = {0xFF, 0xFE};
         size_t w = 0;
         if (!FileWrite(f, bom, 2, &w) || w != 2) Fatal(ERROR_LOG_FILE, "setarg", name.c_str());
     }
     SetOutputLog([](std::string_view text, bool wide) {
-        FileContext* lf = Log().file;
+        FileContext* lf = LogFile();
         if (!IsValidFile(lf)) return true;
         size_t w = 0;
         if (wide) {
@@ -121,8 +106,8 @@ void OpenLogFile(const std::string& name) {
 // Closes the log file; false when closing failed.
 bool CloseLogFile() {
     SetOutputLog(nullptr);
-    FileContext* f = Log().file;
-    Log().file = nullptr;
+    FileContext* f = LogFile();
+    LogFile() = nullptr;
     if (!IsValidFile(f)) return true;
     return FileClose(f) == 0;
 }
@@ -283,7 +268,7 @@ int RunArchives() {
         cmd.errorCount = 0;
         cmd.followingVolume = followingVolume;
         if (c == 'W') {
-            result = getstyle(current, cmd.checkMode);
+            result = getstyle(current, State().CheckMode);
         } else {
             result = execute_cmd(current);
         }
@@ -337,7 +322,7 @@ std::vector<std::string> ArchiveWildcardMatches(const std::string& archiveName) 
 }
 
 int KeltMain(const char* commandLine, std::string_view extra) {
-    ResetCommand();
+    ResetCommandState();
     int logCleanup = RegisterFatalCleanup(CleanupStage::LogFile, "KeltMain:log", [] { CloseLogFile(); });
     struct Unregister {
         int id;

@@ -66,18 +66,8 @@ private:
     int headers_ = 0;
 };
 
-MemberSourceFactory& Factory() {
-    static MemberSourceFactory f;
-    return f;
-}
-
 }  // namespace
 
-void SetMemberSourceFactory(MemberSourceFactory factory) { Factory() = std::move(factory); }
-
-std::unique_ptr<MemberSource> MakeMemberSource() {
-    if (Factory()) return Factory()();
-    return std::make_unique<SessionSource>();
-}
+std::unique_ptr<MemberSource> MakeMemberSource() { return std::make_unique<SessionSource>(); }
 
 }  // namespace kelt

@@ -48,9 +48,7 @@ public:
     virtual void Close() = 0;
 };
 
-using MemberSourceFactory = std::function<std::unique_ptr<MemberSource>()>;
-// The format reader registers itself here.
-void SetMemberSourceFactory(MemberSourceFactory factory);
+// The members of an archive, read by the format reader.
 std::unique_ptr<MemberSource> MakeMemberSource();
 
 }  // namespace kelt

@@ -67,8 +67,9 @@ Questions Defaults() {
 }
 
 Questions& Storage() {
-    static Questions q = Defaults();
-    return q;
+    StatePart<Questions>& asked = State().Process.Asked;
+    if (!asked) asked = std::make_shared<Questions>(Defaults());
+    return *asked;
 }
 
 }  // namespace

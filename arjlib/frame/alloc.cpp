@@ -25,24 +25,27 @@ struct Header {
     char label[LABEL_MAX + 1];
 };
 
-struct Tracker {
+}  // namespace
+
+struct AllocationTracker {
     std::unordered_map<void*, Header> blocks;
     unsigned long nextId = 1;
     long failAfter = -1;
-    Tracker() { blocks.reserve(8192); }
+    AllocationTracker() { blocks.reserve(8192); }
 };
+
+namespace {
 
 // Made at first use and deleted by the unload step (not by a static
 // destructor, whose order against the unload step is not fixed).
-Tracker* g_tracker = nullptr;
-
-Tracker& Blocks() {
-    if (!g_tracker) g_tracker = new Tracker;
-    return *g_tracker;
+AllocationTracker& Blocks() {
+    AllocationTracker*& t = State().Process.Tracker;
+    if (!t) t = new AllocationTracker;
+    return *t;
 }
 
 bool InjectedFailure() {
-    Tracker& t = Blocks();
+    AllocationTracker& t = Blocks();
     if (t.failAfter < 0) return false;
     if (t.failAfter == 0) {
         t.failAfter = -1;
@@ -58,7 +61,7 @@ void* TryAllocate(size_t size, const char* label) {
     if (InjectedFailure()) return nullptr;
     void* block = std::calloc(1, size ? size : 1);
     if (!block) return nullptr;
-    Tracker& t = Blocks();
+    AllocationTracker& t = Blocks();
     Header header{};
     header.size = size;
     header.id = t.nextId++;
@@ -91,7 +94,7 @@ void Free(void* block) {
         qor::platform::Ui().messageBox(box);
         return;
     }
-    Tracker& t = Blocks();
+    AllocationTracker& t = Blocks();
     auto it = t.blocks.find(block);
     if (it == t.blocks.end()) {
         State().LastSystemError = SYSERR_INVALID_PARAMETER;
@@ -103,7 +106,7 @@ void Free(void* block) {
 }
 
 void SweepLevel(int level) {
-    Tracker& t = Blocks();
+    AllocationTracker& t = Blocks();
     for (auto it = t.blocks.begin(); it != t.blocks.end();) {
         if (it->second.level == level) {
             std::free(it->first);
@@ -123,16 +126,17 @@ void LowerCallLevel() {
 }
 
 void FreeAll() {
-    if (!g_tracker) return;
-    for (auto& entry : g_tracker->blocks) std::free(entry.first);
-    delete g_tracker;
-    g_tracker = nullptr;
+    AllocationTracker*& tracker = State().Process.Tracker;
+    if (!tracker) return;
+    for (auto& entry : tracker->blocks) std::free(entry.first);
+    delete tracker;
+    tracker = nullptr;
 }
 
 size_t LiveBlockCount() { return Blocks().blocks.size(); }
 
 size_t LiveBlockCount(int level) {
-    const Tracker& t = Blocks();
+    const AllocationTracker& t = Blocks();
     return static_cast<size_t>(std::count_if(t.blocks.begin(), t.blocks.end(),
                                              [level](const auto& e) { return e.second.level == level; }));
 }

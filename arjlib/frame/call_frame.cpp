@@ -15,7 +15,6 @@
 #include "qor/platform/window.h"
 
 namespace kelt {
-namespace {
 
 struct Hook {
     int id;
@@ -28,10 +27,9 @@ struct HookList {
     int nextId = 1;
 };
 
-HookList& Hooks() {
-    static HookList list;
-    return list;
-}
+namespace {
+
+HookList& Hooks() { return PartOf(State().Process.CallHooks); }
 
 const char* ErrorCaption(Language language) {
     return language == Language::Japanese ? "KELT32 エラー報告" : "KELT32 Error report";

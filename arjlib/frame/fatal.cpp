@@ -12,7 +12,6 @@
 #include "qor/platform/window.h"
 
 namespace kelt {
-namespace {
 
 struct Cleanup {
     int id;
@@ -26,12 +25,9 @@ struct CleanupList {
     int nextId = 1;
 };
 
-CleanupList& Cleanups() {
-    static CleanupList list;
-    return list;
-}
+namespace {
 
-bool g_handling = false;
+CleanupList& Cleanups() { return PartOf(State().Process.FatalCleanups); }
 
 // What the frame itself does after the registered actions of each stage.
 void BuiltinStage(CleanupStage stage) {
@@ -97,8 +93,8 @@ void UnregisterFatalCleanup(int id) {
 }
 
 int HandleFatal(const FatalError& error) {
-    if (g_handling) return error.code();  // a fatal error while handling one is ignored
-    g_handling = true;
+    if (State().Process.HandlingFatal) return error.code();  // a fatal error while handling one is ignored
+    State().Process.HandlingFatal = true;
     LibraryState& s = State();
     bool box = !(error.damagedData() && s.Options.Command == 'T');
     try {
@@ -123,7 +119,7 @@ int HandleFatal(const FatalError& error) {
             }
         }
     }
-    g_handling = false;
+    State().Process.HandlingFatal = false;
     return error.code();
 }
 

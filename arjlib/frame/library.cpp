@@ -20,8 +20,6 @@ Language DefaultLanguage() {
     return (id & 0x3FF) == PRIMARY_LANG_JAPANESE ? Language::Japanese : Language::English;
 }
 
-bool g_languageLoaded = false;
-
 // Numbers 0..104 of the common archiver API's function numbering that this
 // library answers with 1.
 constexpr struct {
@@ -41,7 +39,7 @@ bool LibraryLoad() {
     s.OsNewer = true;
     s.OsExactly98 = false;
     s.CurrentLanguage = DefaultLanguage();
-    g_languageLoaded = true;
+    State().Process.LanguageLoaded = true;
     s.OwnerWindow = 0;
     s.OwnerCallback = nullptr;
     s.DialogParent = 0;
@@ -69,7 +67,7 @@ bool LibraryLoad() {
 
 void LibraryUnload() {
     FreeAll();
-    g_languageLoaded = false;
+    State().Process.LanguageLoaded = false;
     State().Loaded = false;
 }
 
@@ -83,9 +81,9 @@ int SetLanguageSpecified(uint16_t languageId) {
     else
         wanted = DefaultLanguage();
     LibraryState& s = State();
-    if (g_languageLoaded && s.CurrentLanguage == wanted) return 1;
+    if (s.Process.LanguageLoaded && s.CurrentLanguage == wanted) return 1;
     s.CurrentLanguage = wanted;
-    g_languageLoaded = true;
+    s.Process.LanguageLoaded = true;
     return 1;
 }
 

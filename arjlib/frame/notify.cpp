@@ -15,7 +15,6 @@
 #include "qor/platform/window.h"
 
 namespace kelt {
-namespace {
 
 // The notification record of the running command (shared memory on
 // Windows; here simply owned by this module).
@@ -25,10 +24,9 @@ struct NotifyRun {
     HWND disabledWindow = 0;  // the call's window, disabled by the library
 };
 
-NotifyRun& Run() {
-    static NotifyRun run;
-    return run;
-}
+namespace {
+
+NotifyRun& Run() { return PartOf(State().Process.Notify); }
 
 void FreeRecord() {
     NotifyRun& run = Run();
@@ -46,7 +44,7 @@ void EnableCallWindow() {
 }
 
 void RegisterCleanups() {
-    static bool done = false;
+    bool& done = State().Process.NotifyCleanupsRegistered;
     if (done) return;
     done = true;
     RegisterFatalCleanup(CleanupStage::OwnerWindow, "notify:enable-window", EnableCallWindow);

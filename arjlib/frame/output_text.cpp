@@ -11,33 +11,22 @@
 namespace kelt {
 namespace {
 
-OutputLogWriter& LogWriter() {
-    static OutputLogWriter writer;
-    return writer;
-}
-
-struct Sink {
-    OutputSinkProc proc = nullptr;
-    void* param = nullptr;
-};
-Sink& TextSink() {
-    static Sink sink;
-    return sink;
-}
+OutputLogWriter& LogWriter() { return State().Process.OutputLog; }
 
 }  // namespace
 
-OutputText& Output() {
-    static OutputText output;
-    return output;
-}
+OutputText& Output() { return PartOf(State().Process.Output); }
 
 void SetOutputLog(OutputLogWriter writer) { LogWriter() = std::move(writer); }
 
-void SetOutputSink(OutputSinkProc proc, void* param) { TextSink() = Sink{proc, proc ? param : nullptr}; }
+void SetOutputSink(OutputSinkProc proc, void* param) {
+    ProcessState& p = State().Process;
+    p.OutputSink = proc;
+    p.OutputSinkParam = proc ? param : nullptr;
+}
 
 bool OutputText::sinkActive() const {
-    if (!buffer_ || !TextSink().proc) return false;
+    if (!buffer_ || !State().Process.OutputSink) return false;
     const int32_t c = State().Options.Command;
     return c != 'Z' && c != 'I';
 }
@@ -62,8 +51,8 @@ bool OutputText::append(std::string_view text) {
     if (text.empty()) return false;
     const bool sunk = sinkActive();
     if (sunk) {
-        const Sink sink = TextSink();
-        sink.proc(text.data(), static_cast<uint32_t>(text.size()), sink.param);
+        const ProcessState& p = State().Process;
+        p.OutputSink(text.data(), static_cast<uint32_t>(text.size()), p.OutputSinkParam);
     }
     if (!hasRoom()) return sunk;
     size_t n = std::min(text.size(), OUTPUT_TEXT_SIZE - used_);

@@ -40,10 +40,7 @@ private:
     std::vector<std::string> oldLog_;
 };
 
-std::shared_ptr<SettingsSource>& Installed() {
-    static std::shared_ptr<SettingsSource> source;
-    return source;
-}
+std::shared_ptr<SettingsSource>& Installed() { return State().Process.Settings; }
 
 bool SkippedBeforeNumber(unsigned char c) { return c == ' ' || c < 0x20 || c == 0x7F; }
 

@@ -3,7 +3,10 @@
 // per-thread or per-caller state. The one-operation-at-a-time rule is kept
 // with plain flags (see call_frame.h).
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Kelt32J.h"
@@ -40,6 +43,79 @@ constexpr int32_t SLEEP_UNIT_DEFAULT = 8;
 struct VersionEntry {
     std::string name;
     int version = 0;
+};
+
+// What the library keeps besides the fields of LibraryState, by layer. A
+// piece whose type belongs to its own module (or to a higher layer) is
+// declared here and made by its module at first use (PartOf), so that every
+// piece of state the library keeps is listed in this file.
+struct AllocationTracker;  // frame/alloc.cpp
+struct HookList;           // frame/call_frame.cpp
+struct CleanupList;        // frame/fatal.cpp
+struct NotifyRun;          // frame/notify.cpp
+class OutputText;          // frame/output_text.h
+class SettingsSource;      // frame/settings_source.h
+struct FileContext;        // services/file_layer.cpp
+struct AnswerState;        // services/questions.h
+struct ProgressState;      // services/progress.cpp
+struct StoredSettings;     // services/settings.h
+struct DialogFont;         // services/dialog_font.h
+struct CommandContext;     // engine/command_context.h
+struct Questions;          // engine/questions.h
+struct ArchiveHandle;      // api/archive_handle.h
+
+template <class T>
+using StatePart = std::shared_ptr<T>;
+
+// The piece, made with its defaults when it is missing.
+template <class T>
+T& PartOf(StatePart<T>& part) {
+    if (!part) part = std::make_shared<T>();
+    return *part;
+}
+
+// What one command leaves behind. ResetCommandState(), at the start of
+// every command, replaces all of it.
+struct CommandState {
+    StatePart<CommandContext> Context;  // archives, selection, counters and open output of the command
+    FileContext* LogFile = nullptr;     // the -hy log file while the command writes it
+};
+
+// What one call leaves behind: the answers of the library's questions
+// ("all" answers, cancel); emptied on entering every call.
+struct CallState {
+    StatePart<AnswerState> Answers;
+};
+
+// Process-wide: set up once or changed by a setter, outliving every command.
+struct ProcessState {
+    // frame
+    AllocationTracker* Tracker = nullptr;  // tracked blocks; deleted by the unload step, not at exit
+    StatePart<HookList> CallHooks;         // enter and leave hooks of every call
+    StatePart<CleanupList> FatalCleanups;  // actions run when a call ends in a fatal error
+    bool HandlingFatal = false;            // a fatal error is being handled
+    StatePart<SettingsSource> Settings;    // where the settings come from (the registry unless installed)
+    bool LanguageLoaded = false;           // the language's texts are loaded
+    StatePart<NotifyRun> Notify;           // the owner notification record of the running call
+    bool NotifyCleanupsRegistered = false;
+    StatePart<OutputText> Output;          // the output text of the running call
+    std::function<bool(std::string_view text, bool wide)> OutputLog;  // copy of the output to a log
+    void (*OutputSink)(const char* text, uint32_t length, void* param) = nullptr;  // output while it grows
+    void* OutputSinkParam = nullptr;
+    // services
+    bool ServicesInstalled = false;
+    FileContext* OpenFiles = nullptr;      // list of the file layer's open files (kept open across calls)
+    bool UseMappedFiles = true;            // the file layer reads through mappings
+    bool FlushBuffers = false;             // and flushes written files to the disk
+    bool FileHookRegistered = false;
+    StatePart<ProgressState> Progress;     // the progress window and its counters
+    StatePart<StoredSettings> Stored;      // the stored settings as last read
+    StatePart<DialogFont> Font;            // the dialogs' font, once chosen
+    // engine
+    StatePart<Questions> Asked;            // how extraction asks (the dialogs, or a test's answers)
+    bool OutputCleanupRegistered = false;  // a fatal error closes and deletes the partial output file
+    // api
+    ArchiveHandle* OpenArchive = nullptr;  // the handle of the open archive
 };
 
 struct LibraryState {
@@ -87,6 +163,11 @@ struct LibraryState {
     bool Loaded = false;
 
     CommandOptions Options;
+    int CheckMode = 0;  // mode of the archive check (command W), set before its command runs
+
+    CommandState Command;
+    CallState Call;
+    ProcessState Process;
 
     // Clears LastError and LastSystemError.
     void ClearErrors() { LastError = 0; LastSystemError = 0; }
@@ -95,6 +176,9 @@ struct LibraryState {
 };
 
 LibraryState& State();
+
+// Forgets what the last command left behind (CommandState).
+inline void ResetCommandState() { State().Command = CommandState{}; }
 
 // Shortcut to the current command's options.
 inline CommandOptions& Options() { return State().Options; }

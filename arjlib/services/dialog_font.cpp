@@ -18,9 +18,6 @@ constexpr size_t kFontFaceOffset = 28;
 constexpr size_t kFontFaceUnits = 32;
 static_assert(kFontFaceOffset + kFontFaceUnits * 2 == kFontRecordSize);
 
-bool g_fontChosen = false;
-DialogFont g_font;
-
 }  // namespace
 
 DialogFont ChooseDialogFont(Language language) {
@@ -45,16 +42,11 @@ DialogFont ChooseDialogFont(Language language) {
 }
 
 const DialogFont& CurrentDialogFont() {
-    if (!g_fontChosen) {
-        g_font = ChooseDialogFont(State().CurrentLanguage);
-        g_fontChosen = true;
-    }
-    return g_font;
+    StatePart<DialogFont>& font = State().Process.Font;
+    if (!font) font = std::make_shared<DialogFont>(ChooseDialogFont(State().CurrentLanguage));
+    return *font;
 }
 
-void SetCurrentDialogFont(const DialogFont& font) {
-    g_font = font;
-    g_fontChosen = true;
-}
+void SetCurrentDialogFont(const DialogFont& font) { State().Process.Font = std::make_shared<DialogFont>(font); }
 
 }  // namespace kelt

@@ -40,29 +40,25 @@ struct FileContext {
 
 namespace {
 
-FileContext* g_head = nullptr;
-bool g_useMappedFiles = true;
-bool g_flushBuffers = false;
-bool g_hookRegistered = false;
-
 void StoreSystemError() { State().LastSystemError = fs::GetLastError(); }
 void StoreSystemError(uint32_t code) { State().LastSystemError = code; }
 
 void EnsureLeaveHook() {
-    if (g_hookRegistered) return;
-    g_hookRegistered = true;
+    bool& registered = State().Process.FileHookRegistered;
+    if (registered) return;
+    registered = true;
     RegisterLeaveHook([] { CloseOpenFiles(State().CallLevel); });
 }
 
 void Link(FileContext* f) {
-    f->next = g_head;
-    if (g_head) g_head->previous = f;
-    g_head = f;
+    f->next = State().Process.OpenFiles;
+    if (State().Process.OpenFiles) State().Process.OpenFiles->previous = f;
+    State().Process.OpenFiles = f;
 }
 
 void Unlink(FileContext* f) {
     if (f->previous) f->previous->next = f->next;
-    else g_head = f->next;
+    else State().Process.OpenFiles = f->next;
     if (f->next) f->next->previous = f->previous;
     f->next = f->previous = nullptr;
 }
@@ -71,7 +67,7 @@ void Unlink(FileContext* f) {
 // stale or made-up pointer is refused instead of followed.
 bool Known(const FileContext* f) {
     if (!IsValidFile(f)) return false;
-    for (FileContext* p = g_head; p; p = p->next)
+    for (FileContext* p = State().Process.OpenFiles; p; p = p->next)
         if (p == f) return true;
     return false;
 }
@@ -166,7 +162,7 @@ void Destroy(FileContext* f) {
 bool CloseContext(FileContext* f) {
     bool ok = FlushWindow(f);
     if (f->mapped) f->view.unmap();
-    if (ok && g_flushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
+    if (ok && State().Process.FlushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
         StoreSystemError();
         ok = false;
     }
@@ -276,7 +272,7 @@ FileContext* FileOpenSub(std::string_view path, uint32_t access, uint32_t share,
     // always goes through the buffered window (a shared write mapping of a
     // growing file costs more than writing it, and its pages count against
     // the process's memory).
-    if (g_useMappedFiles && !(access & GENERIC_WRITE) && f->fileSize > 0) {
+    if (State().Process.UseMappedFiles && !(access & GENERIC_WRITE) && f->fileSize > 0) {
         f->mapped = true;
         f->windowSize = kFileMappedWindow;
         // A file the system cannot map (a device, a pipe) falls back to the
@@ -480,7 +476,7 @@ bool FileFlush(FileContext* file) {
     FileContext* f = CheckContext(file);
     if (!f) return false;
     if (!FlushWindow(f)) return false;
-    if (g_flushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
+    if (State().Process.FlushBuffers && (f->access & GENERIC_WRITE) && !f->file.flush()) {
         StoreSystemError();
         return false;
     }
@@ -517,7 +513,7 @@ void FileKeepOpen(FileContext* file) {
 
 int CloseOpenFiles(int level) {
     int closed = 0;
-    FileContext* f = g_head;
+    FileContext* f = State().Process.OpenFiles;
     while (f) {
         FileContext* next = f->next;
         if (level <= 0 || (!f->keepOpen && f->level >= level)) {
@@ -531,16 +527,16 @@ int CloseOpenFiles(int level) {
 
 size_t OpenFileCount() {
     size_t n = 0;
-    for (FileContext* p = g_head; p; p = p->next) ++n;
+    for (FileContext* p = State().Process.OpenFiles; p; p = p->next) ++n;
     return n;
 }
 
 void SetFileLayerOptions(bool useMappedFiles, bool flushBuffers) {
-    g_useMappedFiles = useMappedFiles;
-    g_flushBuffers = flushBuffers;
+    State().Process.UseMappedFiles = useMappedFiles;
+    State().Process.FlushBuffers = flushBuffers;
 }
 
-bool FileLayerUsesMappedFiles() { return g_useMappedFiles; }
+bool FileLayerUsesMappedFiles() { return State().Process.UseMappedFiles; }
 
 bool FileSetAttributes(std::string_view path, uint32_t attributes) { return fs::SetFileAttributes(path, attributes); }
 

@@ -33,6 +33,8 @@ const LayoutTexts kEnglishLayout = {"Extracting...", "Archives     :", "Stored f
 const LayoutTexts kJapaneseLayout = {"解凍状況", "書庫ファイル：", "格納ファイル：", "解凍先　　　：",
                                      "書込サイズ　：", "取消(&C)"};
 
+}  // namespace
+
 struct ProgressState {
     std::unique_ptr<ui::ProgressWindow> window;
     bool easy = false;
@@ -46,10 +48,9 @@ struct ProgressState {
     std::function<uint32_t()> clock;
 };
 
-ProgressState& P() {
-    static ProgressState state;
-    return state;
-}
+namespace {
+
+ProgressState& P() { return PartOf(State().Process.Progress); }
 
 uint32_t Now() {
     ProgressState& p = P();

@@ -67,8 +67,6 @@ const DialogTexts& Dialogs() {
     return State().CurrentLanguage == Language::Japanese ? kJapaneseDialogs : kEnglishDialogs;
 }
 
-AnswerState g_answers;
-
 DialogControl Control(DialogControl::Kind kind, int id, const char* text) {
     DialogControl c;
     c.kind = kind;
@@ -86,11 +84,11 @@ ui::HWND DialogOwner() { return State().DialogParent; }
 // The checked choice after OK, or 0 after Cancel.
 int RunQuestion(QuestionKind kind, const std::string& text) {
     BeepIfAsked();
-    g_answers.cancel = false;
+    Answers().cancel = false;
     ui::DialogRequest request = QuestionRequest(kind, text);
     ui::DialogResult result = ui::Ui().dialog(request);
     if (result.button != ui::IDOK) {
-        g_answers.cancel = true;
+        Answers().cancel = true;
         return 0;
     }
     int choice = result.checkedRadio;
@@ -110,8 +108,8 @@ int YesNo(int choice) { return (choice == IDC_CHOICE_1 || choice == IDC_CHOICE_3
 
 }  // namespace
 
-AnswerState& Answers() { return g_answers; }
-void ResetAnswers() { g_answers = AnswerState{}; }
+AnswerState& Answers() { return PartOf(State().Call.Answers); }
+void ResetAnswers() { State().Call = CallState{}; }
 
 ui::DialogRequest QuestionRequest(QuestionKind kind, const std::string& text) {
     const DialogTexts& d = Dialogs();
@@ -140,11 +138,11 @@ ui::DialogRequest QuestionRequest(QuestionKind kind, const std::string& text) {
 }
 
 int AskOverwrite(const std::string& text) {
-    if (g_answers.overwriteSkipAll) return kAnswerNo;
+    if (Answers().overwriteSkipAll) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::Overwrite, text);
-    if (g_answers.cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OverWriteMessage");
+    if (Answers().cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OverWriteMessage");
     if (choice == IDC_CHOICE_3) Options().YesOverwrite = 1;
-    if (choice == IDC_CHOICE_4) g_answers.overwriteSkipAll = true;
+    if (choice == IDC_CHOICE_4) Answers().overwriteSkipAll = true;
     return YesNo(choice);
 }
 
@@ -164,54 +162,54 @@ int AskReadOnly(const std::string& path, uint32_t attributes) {
     if (o.YesReadOnly == 2) return kAnswerNo;
     if (!o.MessageBoxes) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::ReadOnly, ReadOnlyQuestionText(path, attributes));
-    if (g_answers.cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OWReadOnlyMessage");
+    if (Answers().cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OWReadOnlyMessage");
     if (choice == IDC_CHOICE_3) o.YesReadOnly = 1;
     if (choice == IDC_CHOICE_4) o.YesReadOnly = 2;
     return YesNo(choice);
 }
 
 int AskInvalidPath(const std::string& memberPath) {
-    if (g_answers.invalidPathSkipAll) return kAnswerNo;
+    if (Answers().invalidPathSkipAll) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::InvalidPath, FormatText(MessageText(Msg::InvalidPathQuestion), memberPath.c_str()));
-    if (g_answers.cancel) return kAnswerNo;
-    if (choice == IDC_CHOICE_4) g_answers.invalidPathSkipAll = true;
+    if (Answers().cancel) return kAnswerNo;
+    if (choice == IDC_CHOICE_4) Answers().invalidPathSkipAll = true;
     return YesNo(choice);
 }
 
 int AskAbsolutePath() {
-    switch (g_answers.absolutePath) {
+    switch (Answers().absolutePath) {
         case AbsolutePathAnswer::Relative:
         case AbsolutePathAnswer::Absolute: return kAnswerYes;
         case AbsolutePathAnswer::Invalid: return kAnswerNo;
         case AbsolutePathAnswer::NotAsked: break;
     }
     int choice = RunQuestion(QuestionKind::AbsolutePath, MessageText(Msg::AbsolutePathQuestion));
-    if (g_answers.cancel) {
-        g_answers.absolutePath = AbsolutePathAnswer::Invalid;
+    if (Answers().cancel) {
+        Answers().absolutePath = AbsolutePathAnswer::Invalid;
         return kAnswerNo;
     }
     switch (choice) {
         case IDC_CHOICE_2:
-            g_answers.absolutePath = AbsolutePathAnswer::Invalid;
+            Answers().absolutePath = AbsolutePathAnswer::Invalid;
             Options().PathCheckLevel |= PATHCHECK_NO_ROOT;
             return kAnswerNo;
-        case IDC_CHOICE_3: g_answers.absolutePath = AbsolutePathAnswer::Absolute; return kAnswerYes;
-        default: g_answers.absolutePath = AbsolutePathAnswer::Relative; return kAnswerYes;
+        case IDC_CHOICE_3: Answers().absolutePath = AbsolutePathAnswer::Absolute; return kAnswerYes;
+        default: Answers().absolutePath = AbsolutePathAnswer::Relative; return kAnswerYes;
     }
 }
 
 int AskExecutable(const std::string& memberPath) {
-    if (g_answers.executableSkipAll) return kAnswerNo;
+    if (Answers().executableSkipAll) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::Executable, FormatText(MessageText(Msg::ExecutableQuestion), memberPath.c_str()));
-    if (g_answers.cancel) return kAnswerNo;
+    if (Answers().cancel) return kAnswerNo;
     if (choice == IDC_CHOICE_3) Options().ExecCheck = 0;
-    if (choice == IDC_CHOICE_4) g_answers.executableSkipAll = true;
+    if (choice == IDC_CHOICE_4) Answers().executableSkipAll = true;
     return YesNo(choice);
 }
 
 int AskCreateDirectory(const std::string& path) {
     int choice = RunQuestion(QuestionKind::CreateDirectory, FormatText(MessageText(Msg::CreateDirQuestion), ShownPath(path).c_str()));
-    if (g_answers.cancel) return kAnswerNo;
+    if (Answers().cancel) return kAnswerNo;
     if (choice == IDC_CHOICE_3) Options().YesCreateDir = 1;
     return YesNo(choice);
 }
@@ -221,7 +219,7 @@ bool ConfirmOutputDirectory(const std::string& directory) {
     CommandOptions& o = Options();
     if (!o.YesCreateDir && o.MessageBoxes) {
         int answer = AskCreateDirectory(directory);
-        if (g_answers.cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "CheckDirectory");
+        if (Answers().cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "CheckDirectory");
         if (answer != kAnswerYes) return false;
     }
     bool created = false;

@@ -12,7 +12,7 @@
 namespace kelt {
 
 void InstallServices() {
-    static bool installed = false;
+    bool& installed = State().Process.ServicesInstalled;
     if (installed) return;
     installed = true;
     InstallSettings(MakeStoredSettingsSource());

@@ -1,5 +1,6 @@
 #include "services/settings.h"
 
+#include "frame/state.h"
 #include "qor/platform/registry.h"
 #include "services/file_layer.h"
 #include "services/path_forms.h"
@@ -17,10 +18,7 @@ std::string Cut(std::string text, size_t size) {
     return text;
 }
 
-StoredSettings& Storage() {
-    static StoredSettings settings;
-    return settings;
-}
+StoredSettings& Storage() { return PartOf(State().Process.Stored); }
 
 class StoredSettingsSource : public SettingsSource {
 public:
