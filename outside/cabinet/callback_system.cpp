@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "buffered_input.h"
 #include "fdi_context.h"
 
 namespace qor::cabinet {
@@ -11,9 +12,11 @@ const char kTargetName[] = "<target>";
 
 namespace {
 
+// The target of an extraction (the caller's handle, written as it is), or
+// a cabinet opened here for reading, read in large pieces and closed here.
 struct CallbackFile {
-    fdi::INT_PTR hf;
-    bool owned;  // opened here, so closed here; the target belongs to the caller
+    fdi::INT_PTR target = 0;
+    BufferedInput* input = nullptr;
 };
 
 // libmspack passes the system only to some calls, and then sometimes a copy
@@ -27,34 +30,41 @@ mspack_file* Open(mspack_system*, const char* filename, int mode) {
     if (!current) return nullptr;
     Context& c = *current;
     if (mode == MSPACK_SYS_OPEN_WRITE && std::strcmp(filename, kTargetName) == 0)
-        return reinterpret_cast<mspack_file*>(new (std::nothrow) CallbackFile{c.target, false});
+        return reinterpret_cast<mspack_file*>(new (std::nothrow) CallbackFile{c.target, nullptr});
     if (mode != MSPACK_SYS_OPEN_READ) return nullptr;
     std::string name(filename);
     const fdi::INT_PTR hf = c.open(name.data(), fdi::_O_RDONLY | fdi::_O_BINARY, 0);
     if (hf == -1 || hf == 0) return nullptr;
-    auto* f = new (std::nothrow) CallbackFile{hf, true};
-    if (!f) c.close(hf);
+    auto* input = new (std::nothrow) BufferedInput(c, hf);
+    if (!input) {
+        c.close(hf);
+        return nullptr;
+    }
+    auto* f = new (std::nothrow) CallbackFile{0, input};
+    if (!f) delete input;
     return reinterpret_cast<mspack_file*>(f);
 }
 
 void Close(mspack_file* file) {
     auto* f = reinterpret_cast<CallbackFile*>(file);
     if (!f) return;
-    if (f->owned && current) current->close(f->hf);
+    delete f->input;
     delete f;
 }
 
 int Read(mspack_file* file, void* buffer, int bytes) {
     auto* f = reinterpret_cast<CallbackFile*>(file);
     if (!f || !current || bytes < 0) return -1;
-    const unsigned got = current->read(f->hf, buffer, static_cast<unsigned>(bytes));
+    const unsigned got = f->input ? f->input->Read(buffer, static_cast<unsigned>(bytes))
+                                  : current->read(f->target, buffer, static_cast<unsigned>(bytes));
     return got == static_cast<unsigned>(-1) ? -1 : static_cast<int>(got);
 }
 
 int Write(mspack_file* file, void* buffer, int bytes) {
     auto* f = reinterpret_cast<CallbackFile*>(file);
     if (!f || !current || bytes < 0) return -1;
-    const unsigned put = current->write(f->hf, buffer, static_cast<unsigned>(bytes));
+    if (f->input) return -1;
+    const unsigned put = current->write(f->target, buffer, static_cast<unsigned>(bytes));
     if (put != static_cast<unsigned>(bytes)) {
         current->writeFailed = true;
         return -1;
@@ -66,13 +76,15 @@ int Seek(mspack_file* file, off_t offset, int mode) {
     auto* f = reinterpret_cast<CallbackFile*>(file);
     if (!f || !current || offset > INT32_MAX || offset < INT32_MIN) return -1;
     const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    return current->seek(f->hf, static_cast<int32_t>(offset), whence) == -1 ? -1 : 0;
+    const int32_t to = f->input ? f->input->Seek(static_cast<int32_t>(offset), whence)
+                                : current->seek(f->target, static_cast<int32_t>(offset), whence);
+    return to == -1 ? -1 : 0;
 }
 
 off_t Tell(mspack_file* file) {
     auto* f = reinterpret_cast<CallbackFile*>(file);
     if (!f || !current) return -1;
-    return current->seek(f->hf, 0, SEEK_CUR);
+    return f->input ? f->input->Tell() : current->seek(f->target, 0, SEEK_CUR);
 }
 
 void Message(mspack_file*, const char*, ...) {}

@@ -13,10 +13,7 @@ using platform::GetLE32;
 
 MszipFolder::~MszipFolder() { CloseInput(); }
 
-void MszipFolder::CloseInput() {
-    if (input_) c_.close(input_);
-    input_ = 0;
-}
+void MszipFolder::CloseInput() { input_.reset(); }
 
 bool MszipFolder::Start(const std::string& cabinet, const FolderEntry& folder, uint8_t dataReserve,
                         fdi::FDIERROR& error) {
@@ -36,7 +33,12 @@ bool MszipFolder::Start(const std::string& cabinet, const FolderEntry& folder, u
             error = fdi::FDIERROR_CABINET_NOT_FOUND;
             return false;
         }
-        input_ = hf;
+        input_.reset(new (std::nothrow) BufferedInput(c_, hf));
+        if (!input_) {
+            c_.close(hf);
+            error = fdi::FDIERROR_ALLOC_FAIL;
+            return false;
+        }
         cabinet_ = cabinet;
     }
     folderAt_ = folder.dataAt;
@@ -46,7 +48,7 @@ bool MszipFolder::Start(const std::string& cabinet, const FolderEntry& folder, u
     blockStart_ = 0;
     blockSize_ = 0;
     historySize_ = 0;
-    if (nextBlockAt_ > INT32_MAX || c_.seek(input_, static_cast<int32_t>(nextBlockAt_), SEEK_SET) == -1) {
+    if (nextBlockAt_ > INT32_MAX || input_->Seek(static_cast<int32_t>(nextBlockAt_), SEEK_SET) == -1) {
         error = fdi::FDIERROR_CORRUPT_CABINET;
         return false;
     }
@@ -76,10 +78,10 @@ bool MszipFolder::NextBlock(fdi::FDIERROR& error) {
 
     uint8_t header[kDataEntrySize + 255];
     const unsigned headerSize = static_cast<unsigned>(kDataEntrySize + dataReserve_);
-    if (c_.read(input_, header, headerSize) != headerSize) return false;
+    if (input_->Read(header, headerSize) != headerSize) return false;
     const unsigned packed = GetLE16(header + kDataPacked);
     const unsigned unpacked = GetLE16(header + kDataUnpacked);
-    if (packed < 2 || unpacked > kMszipBlockMax || c_.read(input_, packed_.get(), packed) != packed) return false;
+    if (packed < 2 || unpacked > kMszipBlockMax || input_->Read(packed_.get(), packed) != packed) return false;
     nextBlockAt_ += headerSize + packed;
     const uint32_t checksum = GetLE32(header + kDataChecksum);
     if (checksum != 0 && DataChecksum(packed_.get(), packed, header + kDataPacked) != checksum) return false;

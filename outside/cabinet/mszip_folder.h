@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "buffered_input.h"
 #include "cab_directory.h"
 #include "fdi_context.h"
 
@@ -35,7 +36,7 @@ private:
 
     Context& c_;
     std::unique_ptr<inflate_state> inflater_;
-    fdi::INT_PTR input_ = 0;
+    std::unique_ptr<BufferedInput> input_;
     std::string cabinet_;
     uint32_t folderAt_ = 0;
     uint16_t blocksLeft_ = 0;

@@ -23,12 +23,13 @@ bool BadHandle() {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), created_(other.created_) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        created_ = other.created_;
         other.fd_ = -1;
     }
     return *this;
@@ -44,9 +45,12 @@ int CreateFresh(const std::string& p, int flags) { return ::open(p.c_str(), flag
 // may have other names) is removed first, so its target and its other names
 // keep their contents. A regular file that cannot be removed (a folder
 // that refuses changes) but can be written is cut to nothing in place, as
-// Windows does. Returns the descriptor, or -1 with errno set.
-int ReplaceEntry(const std::string& p, int flags, const struct stat& entry) {
+// Windows does; `created` tells which. Returns the descriptor, or -1 with
+// errno set.
+int ReplaceEntry(const std::string& p, int flags, const struct stat& entry, bool& created) {
+    created = true;
     if (::unlink(p.c_str()) == 0) return CreateFresh(p, flags);
+    created = false;
     const int err = errno;
     if (S_ISREG(entry.st_mode) && entry.st_nlink == 1 && (err == EACCES || err == EPERM)) {
         const int fd = ::open(p.c_str(), flags | O_NOFOLLOW | O_TRUNC);
@@ -77,6 +81,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         int fd = CreateFresh(p, flags);
         if (fd >= 0) {
             fd_ = fd;
+            created_ = true;
             return true;
         }
     }
@@ -103,6 +108,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         }
     }
     int fd = -1;
+    bool created = !exists && creates;
     if (!exists) {
         // Gone since the first look, or never there: take the plain way.
         fd = ::open(p.c_str(), flags | (creates ? O_CREAT | O_EXCL : 0), 0666);
@@ -116,7 +122,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
             SetLastError(win::ERROR_ACCESS_DENIED);
             return false;
         }
-        fd = ReplaceEntry(p, flags, entry);
+        fd = ReplaceEntry(p, flags, entry, created);
     } else {
         // An existing regular file kept as it is, or a device or pipe.
         fd = ::open(p.c_str(), flags | O_NOFOLLOW);
@@ -145,6 +151,7 @@ bool File::open(std::string_view path, unsigned access, Disposition disposition)
         return detail::Fail(err);
     }
     fd_ = fd;
+    created_ = created;
     return true;
 }
 
@@ -153,6 +160,7 @@ void File::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    created_ = false;
 }
 
 int64_t File::read(void* buffer, size_t size) {

@@ -130,30 +130,44 @@ uint32_t GetFileAttributes(std::string_view path) {
     return AttributesFrom(st, ReadDosAttrib(p));
 }
 
-bool SetFileAttributes(std::string_view path, uint32_t attributes) {
-    const std::string p = NativePath(path);
-    struct stat st {};
-    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
-    if (stat(p.c_str(), &st) != 0) return FailPath(p, errno);
+namespace {
 
+// Where an attribute word goes: a named file, or an open one (fd >= 0).
+struct AttributeTarget {
+    const char* path;
+    int fd;
+
+    int ChangeMode(mode_t mode) const { return fd >= 0 ? fchmod(fd, mode) : chmod(path, mode); }
+    // Both skipped where the file system has no user attributes.
+    void StoreWord(uint32_t stored) const {
+        char buf[16];
+        const int n = std::snprintf(buf, sizeof buf, "0x%x", stored);
+        if (fd >= 0) fsetxattr(fd, kDosAttrName, buf, static_cast<size_t>(n), 0);
+        else setxattr(path, kDosAttrName, buf, static_cast<size_t>(n), 0);
+    }
+    void RemoveWord() const {
+        if (fd >= 0) fremovexattr(fd, kDosAttrName);
+        else removexattr(path, kDosAttrName);
+    }
+};
+
+enum class Word { Store, Remove, Leave };
+
+// Stores the attribute word as `word` says and makes the mode match the
+// read-only bit of a file whose status is `st`.
+bool ApplyAttributes(const AttributeTarget& target, const struct stat& st, uint32_t attributes, Word word) {
     const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
     const bool wantReadOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0 && S_ISREG(st.st_mode);
     mode_t mode = st.st_mode & 07777;
     // The extended attribute needs write permission: make the file writable
     // for the owner while it is set, then apply the final mode.
     mode_t current = mode;
-    if ((mode & S_IWUSR) == 0) {
-        if (chmod(p.c_str(), mode | S_IWUSR) != 0) return detail::Fail();
+    if (word != Word::Leave && (mode & S_IWUSR) == 0) {
+        if (target.ChangeMode(mode | S_IWUSR) != 0) return detail::Fail();
         current = mode | S_IWUSR;
     }
-    const uint32_t stored = attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
-    if (stored == 0) {
-        removexattr(p.c_str(), kDosAttrName);  // absent or unsupported: nothing to clear
-    } else {
-        char buf[16];
-        int n = std::snprintf(buf, sizeof buf, "0x%x", stored);
-        setxattr(p.c_str(), kDosAttrName, buf, static_cast<size_t>(n), 0);  // skipped where unsupported
-    }
+    if (word == Word::Store) target.StoreWord(attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY));
+    else if (word == Word::Remove) target.RemoveWord();  // absent or unsupported: nothing to clear
     mode_t finalMode;
     if (wantReadOnly) {
         finalMode = mode & ~writeBits;
@@ -164,8 +178,31 @@ bool SetFileAttributes(std::string_view path, uint32_t attributes) {
     } else {
         finalMode = mode;
     }
-    if (finalMode != current && chmod(p.c_str(), finalMode) != 0) return detail::Fail();
+    if (finalMode != current && target.ChangeMode(finalMode) != 0) return detail::Fail();
     return true;
+}
+
+}  // namespace
+
+bool SetFileAttributes(std::string_view path, uint32_t attributes) {
+    const std::string p = NativePath(path);
+    struct stat st {};
+    if (p.empty()) { SetLastError(win::ERROR_INVALID_PARAMETER); return false; }
+    if (stat(p.c_str(), &st) != 0) return FailPath(p, errno);
+    const uint32_t stored = attributes & ~(FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY);
+    return ApplyAttributes({p.c_str(), -1}, st, attributes, stored == 0 ? Word::Remove : Word::Store);
+}
+
+bool File::setAttributes(uint32_t attributes) {
+    if (fd_ < 0) { SetLastError(win::ERROR_INVALID_HANDLE); return false; }
+    // Read-only lives in the mode; the archive bit alone needs no word.
+    const uint32_t kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL |
+                          FILE_ATTRIBUTE_DIRECTORY;
+    const Word word = (attributes & ~kept) != 0 ? Word::Store : created_ ? Word::Leave : Word::Remove;
+    if (word == Word::Leave && (attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) return detail::Fail();
+    return ApplyAttributes({nullptr, fd_}, st, attributes, word);
 }
 
 bool FileExists(std::string_view path) {

@@ -185,21 +185,28 @@ fdi::INT_PTR TCabArchive::StartFile(ExtractRun& run, const fdi::FDINOTIFICATION&
     }
     const auto target = run.choose(n.psz1);
     if (!target) return 0;
-    const size_t cut = LastSeparator(*target);
-    const std::string folder = cut == std::string::npos ? std::string() : target->substr(0, cut);
-    if (!folder.empty() && !platform::DirectoryExists(folder)) {
-        if (!(options_ & eoCreateDirs) || !ForceDirectories(folder)) throw ECabDirectoryError(messages::kNoDirectory);
-    }
     std::string path = *target;
-    int flags = fdi::_O_WRONLY | fdi::_O_BINARY | fdi::_O_TRUNC;
-    if (platform::FileExists(path)) {
-        if (run.overwrite && !run.overwrite(path)) return 0;
-    } else {
-        flags |= fdi::_O_CREAT;
+    // A new file in a folder that is there is made in one call; the file
+    // system is asked about the folder and an existing file only when that
+    // fails.
+    fdi::INT_PTR hf = callbacks::Open(path.data(), fdi::_O_WRONLY | fdi::_O_BINARY | fdi::_O_CREAT | fdi::_O_EXCL, 0);
+    if (hf == -1) {
+        const size_t cut = LastSeparator(path);
+        const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        if (!folder.empty() && !platform::DirectoryExists(folder)) {
+            if (!(options_ & eoCreateDirs) || !ForceDirectories(folder))
+                throw ECabDirectoryError(messages::kNoDirectory);
+        }
+        int flags = fdi::_O_WRONLY | fdi::_O_BINARY | fdi::_O_TRUNC;
+        if (platform::FileExists(path)) {
+            if (run.overwrite && !run.overwrite(path)) return 0;
+        } else {
+            flags |= fdi::_O_CREAT;
+        }
+        // An existing file is opened as it is and cut to nothing, so no tail
+        // of older, longer content survives the new data.
+        hf = callbacks::Open(path.data(), flags, 0);
     }
-    // An existing file is opened as it is and cut to nothing, so no tail of
-    // older, longer content survives the new data.
-    const fdi::INT_PTR hf = callbacks::Open(path.data(), flags, 0);
     run.storedName = n.psz1;
     // A target that could not be opened is not this run's to remove.
     if (hf == -1) run.thrown = "cannot open " + platform::NativePath(path) + " for writing";
@@ -220,8 +227,8 @@ fdi::INT_PTR TCabArchive::ExtractNotify(fdi::FDINOTIFICATIONTYPE type, fdi::FDIN
         }
     case fdi::fdintCLOSE_FILE_INFO:
         callbacks::SetDateTime(n->hf, n->date, n->time);
+        callbacks::SetAttributes(n->hf, n->attribs);
         callbacks::Close(n->hf);
-        platform::SetFileAttributes(run.target, n->attribs);
         if (run.done) run.done(run.storedName, run.target);
         run.target.clear();
         return 1;

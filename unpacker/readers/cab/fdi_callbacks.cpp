@@ -80,4 +80,9 @@ bool SetDateTime(fdi::INT_PTR hf, uint16_t date, uint16_t time) {
     return f->setTimes(platform::FileTimes{0, utc, utc});
 }
 
+bool SetAttributes(fdi::INT_PTR hf, uint16_t attributes) {
+    File* f = FileOf(hf);
+    return f && f->setAttributes(attributes);
+}
+
 }  // namespace qor::cab::callbacks

@@ -16,5 +16,7 @@ int32_t Seek(fdi::INT_PTR hf, int32_t distance, int whence);
 // Sets the last-write and last-access times of an open file from a local
 // MS-DOS date and time.
 bool SetDateTime(fdi::INT_PTR hf, uint16_t date, uint16_t time);
+// Sets the attribute word of an open file (platform::File::setAttributes).
+bool SetAttributes(fdi::INT_PTR hf, uint16_t attributes);
 
 }  // namespace qor::cab::callbacks

@@ -120,10 +120,17 @@ public:
     bool sync();
     bool setTimes(const FileTimes& times);
     std::optional<FileTimes> times() const;
+    // As SetFileAttributes on the open file, except that the archive bit is
+    // not stored when it is the only bit the word needs (every new file
+    // bears it on Windows): a file this handle created then gets no
+    // extended attribute, and nothing is asked of the system unless
+    // read-only is set. A file found in place loses a word it had.
+    bool setAttributes(uint32_t attributes);
     int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
+    bool created_ = false;  // open made the file, rather than finding it there
 };
 
 // A read-only or read-write view of part of a file. A file of 0 bytes maps
