@@ -286,5 +286,27 @@ TEST_F(DispatcherTest, UnguardedCabinetErrorLeavesTheCall) {
     EXPECT_TRUE(ui_.boxTexts().empty());
 }
 
+// A destination that does not exist yet is made before any engine runs,
+// whichever row the archive takes; an unknown format makes nothing.
+TEST_F(DispatcherTest, AMissingDestinationIsMadeForEveryRow) {
+    int n = 0;
+    for (const auto& row : RouteTable()) {
+        for (auto extension : row.extensions) {
+            const std::string dest = dir_ + "/new" + std::to_string(++n) + "/deeper";
+            std::string firstName;
+            try {
+                UnpackArchive(engines_, kOwner, dir_ + "/a" + std::string(extension), dest, firstName);
+            } catch (const std::exception&) {
+                // rows without a component here may raise; the folder is made before
+            }
+            EXPECT_TRUE(std::filesystem::is_directory(dest)) << extension;
+        }
+    }
+    EXPECT_GT(n, 20);
+    std::string firstName;
+    UnpackArchive(engines_, kOwner, dir_ + "/a.unknown", dir_ + "/never", firstName);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/never"));
+}
+
 }  // namespace
 }  // namespace qor

@@ -11,11 +11,10 @@
 namespace qor {
 namespace {
 
-// Deletes an existing target before an engine writes it. The component
-// engines do not clear a read-only attribute; a failure is ignored.
-void DeleteTarget(const std::string& path) {
-    if (platform::FileExists(path)) platform::DeleteFile(path);
-}
+// Deletes an existing target before an engine writes it (a link itself,
+// never what it points at). The component engines do not clear a read-only
+// attribute; a failure is ignored.
+void DeleteTarget(const std::string& path) { platform::DeleteFile(path); }
 
 void ConfigureZip(ZipComponent& zip, const std::string& archivePath, const std::string& dest) {
     zip.SetRecreateDirs(false);
@@ -101,6 +100,9 @@ void UnpackArchive(Engines& engines, platform::HWND owner, const std::string& ar
     if (!route) {
         ShowMessage(std::string(messages::kUnknownFormat));
     } else {
+        // A destination given that does not exist yet is made, whichever
+        // engine then writes there; one that cannot be made fails the row.
+        platform::ForceDirectories(dest);
         switch (route->family) {
         case EngineFamily::Outside:
         case EngineFamily::Archiver:
