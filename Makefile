@@ -26,8 +26,9 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Under CI=true a skipped test fails the run.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@bash scripts/run_tests.sh $(BUILD) $(JOBS)
 
 # Builds only what running needs (the program and its libraries), then runs.
 run: configure

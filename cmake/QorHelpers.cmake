@@ -40,8 +40,8 @@ endfunction()
 
 # qor_module_library(NAME TYPE [LAYER folder] [LIBS libs...] [INCLUDES dirs...])
 # A library made of every .cpp of the calling folder (globbed, so a new file
-# needs no edit here). An empty folder yields an interface target so that
-# dependants link before the sources arrive. With LAYER, the library
+# needs no edit here). TYPE INTERFACE is a module of headers alone; any other
+# type without a source is an error of the configure step. With LAYER, the library
 # publishes the calling folder as "folder/..." and nothing beside it (see
 # qor_layer_include_root); LIBS are the layers below, linked publicly.
 function(qor_module_library name type)
@@ -52,7 +52,10 @@ function(qor_module_library name type)
     list(APPEND includes ${root})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(srcs)
+  if(NOT srcs AND NOT type STREQUAL "INTERFACE")
+    message(FATAL_ERROR "${name}: no source in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(srcs AND NOT type STREQUAL "INTERFACE")
     add_library(${name} ${type} ${srcs})
     target_link_libraries(${name} PUBLIC ${M_LIBS})
     target_include_directories(${name} PUBLIC ${includes})
@@ -95,3 +98,15 @@ function(qor_somelibs_targets dir out)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# qor_add_module_folders(FOLDER...)
+# Adds each module folder; a folder that is missing or has no CMakeLists.txt
+# is an error of the configure step, never skipped.
+macro(qor_add_module_folders)
+  foreach(dir ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "module folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endmacro()
