@@ -3,10 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 
+#include "qor/platform/crc32.h"
 #include "qor/platform/fs.h"
 #include "reader/rar_member_crc.h"
 
@@ -144,9 +143,9 @@ bool ArchiveReader::ReadDataWith(void* sink, bool (*put)(void*, const void*, siz
     if (!archive_ || failed_) return false;
     static const char zeros[4096] = {};
     uint64_t written = 0;
-    uLong crc = crc32(0, nullptr, 0);
+    uint32_t crc = 0;
     const auto out = [&](const void* p, size_t n) {
-        if (expectedCrc_) crc = crc32_z(crc, static_cast<const Bytef*>(p), n);
+        if (expectedCrc_) crc = platform::Crc32(crc, p, n);
         return put(sink, p, n);
     };
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "qor/platform/crc32.h"
 #include "zip/zip_exceptions.h"
 
 namespace qor::zip {
@@ -63,7 +64,7 @@ void MemberStream::Flush() {
         if (job_.encrypted && job_.method == 0) job_.keys.Decrypt(data, count);
         if (written_ + count > job_.uncompressedSize) throw EBiggerThanUncompressed();
         if (!job_.output->Write(data, count)) throw ECantWriteUCF();
-        crc_ = Crc32Update(crc_, data, count);
+        crc_ = platform::Crc32(crc_, data, count);
         written_ += count;
         if (job_.progress) job_.progress(written_);
     }

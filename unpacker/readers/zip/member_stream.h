@@ -15,9 +15,6 @@ namespace qor::zip {
 inline constexpr size_t kChunkSize = 32768;
 inline constexpr size_t kRingSize = 2 * kChunkSize;
 
-// Continues a CRC-32 register (preset 0xFFFFFFFF, not complemented).
-uint32_t Crc32Update(uint32_t crc, const uint8_t* data, size_t size);
-
 class MemberStream {
 public:
     // `input` holds kChunkSize bytes, `ring` kRingSize bytes.
@@ -90,7 +87,7 @@ public:
         if (pos_ - flushed_ == kChunkSize) Flush();
     }
 
-    uint32_t Crc() const { return crc_ ^ 0xFFFFFFFFu; }
+    uint32_t Crc() const { return crc_; }
 
 private:
     int SlowNextByte();
@@ -106,7 +103,7 @@ private:
     size_t pos_ = 0;      // next write position in the ring
     size_t flushed_ = 0;  // ring position written up to
     uint64_t written_ = 0;
-    uint32_t crc_ = 0xFFFFFFFFu;
+    uint32_t crc_ = 0;  // of the bytes written so far
 };
 
 }  // namespace qor::zip
