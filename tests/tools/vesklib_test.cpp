@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cstring>
 
@@ -97,6 +98,25 @@ TEST_F(VesklibTest, PackedFilesUnpackUnchangedWithTheirStamps) {
     struct stat readOnly {};
     ASSERT_EQ(stat(At("out/deeper/one.bin").c_str(), &readOnly), 0);
     EXPECT_EQ(readOnly.st_mode & 0222, 0u);
+}
+
+// The archive bit, which every packed file carries, needs no extended
+// attribute on the unpacked file; a hidden file keeps its whole word.
+TEST_F(VesklibTest, OnlyAttributesBeyondTheArchiveBitAreStoredBeside) {
+    WriteFile(root_ / "in" / "plain.txt", "plain\n");
+    WriteFile(root_ / "in" / "hidden.txt", "hidden\n");
+    if (setxattr(At("in/hidden.txt").c_str(), "user.DOSATTRIB", "0x22", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    ASSERT_EQ(Vesklib({"pack", At("a.vesklib"), At("in/plain.txt"), At("in/hidden.txt")}).exitCode, 0);
+    const auto listed = Vesklib({"list", At("a.vesklib")});
+    EXPECT_NE(listed.output.find("0020  plain.txt\n"), std::string::npos) << listed.output;
+    const auto unpacked = Vesklib({"unpack", At("a.vesklib"), At("out")});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
+    char word[32] = {};
+    EXPECT_EQ(getxattr(At("out/plain.txt").c_str(), "user.DOSATTRIB", word, sizeof word), -1) << word;
+    const ssize_t n = getxattr(At("out/hidden.txt").c_str(), "user.DOSATTRIB", word, sizeof word - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(word, static_cast<size_t>(n)), "0x22");
 }
 
 TEST_F(VesklibTest, EmptyArchiveAndUnreadableFiles) {

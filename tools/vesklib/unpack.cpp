@@ -29,14 +29,27 @@ bool MakeFolder(const std::string& folder) {
     return qor::platform::CreateDirectory(folder) || qor::platform::DirectoryExists(folder);
 }
 
-void SetStamp(const std::string& target, uint32_t dos, uint32_t attributes) {
+// The stored time and attributes, set on the open file.
+void SetStamp(qor::platform::File& file, uint32_t dos, uint32_t attributes) {
     int64_t seconds = 0;
     if (qor::platform::DosDateTimeToUnix(dos, seconds)) {
         qor::platform::FileTimes times;
         times.write = times.access = qor::platform::UnixToFileTime(seconds);
-        qor::platform::SetFileTimes(target, times);
+        file.setTimes(times);
     }
-    qor::platform::SetFileAttributes(target, attributes);
+    file.setAttributes(attributes);
+}
+
+// The member's file, created anew; a read-only file of that name is
+// replaced as well (looked at only when creating fails).
+std::unique_ptr<qor::bwt::TFileStream> Create(const std::string& target) {
+    try {
+        return std::make_unique<qor::bwt::TFileStream>(target, qor::bwt::fmCreate);
+    } catch (const qor::platform::Exception&) {
+        if (!qor::platform::FileExists(target)) throw;
+    }
+    qor::platform::SetFileAttributes(target, qor::platform::FILE_ATTRIBUTE_ARCHIVE);
+    return std::make_unique<qor::bwt::TFileStream>(target, qor::bwt::fmCreate);
 }
 
 // Where a member lands, or nothing when its name names no file inside
@@ -102,10 +115,7 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
             }
             std::unique_ptr<qor::bwt::TFileStream> output;
             try {
-                // A read-only file of that name is replaced as well.
-                if (qor::platform::FileExists(*target))
-                    qor::platform::SetFileAttributes(*target, qor::platform::FILE_ATTRIBUTE_ARCHIVE);
-                output = std::make_unique<qor::bwt::TFileStream>(*target, qor::bwt::fmCreate);
+                output = Create(*target);
             } catch (const qor::platform::Exception& e) {
                 std::fprintf(stderr, "vesklib: %s: %s, skipped\n", Shown(*target).c_str(), e.what());
                 ++failures;
@@ -134,6 +144,7 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
                 ++damaged;
                 continue;
             }
+            if (ok && !qor::platform::BreakSignaled()) SetStamp(output->Handle(), record.FileTime, record.FileAttr);
             output.reset();
             if (qor::platform::BreakSignaled()) break;
             if (!ok) {
@@ -142,7 +153,6 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
                 continue;
             }
             unfinished.clear();
-            SetStamp(*target, record.FileTime, record.FileAttr);
             std::printf("%s\n", Shown(*target).c_str());
             std::fflush(stdout);
         }

@@ -1,6 +1,8 @@
 #include "bwt/buffered_file_stream.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "bwt/error_box.h"
 
@@ -67,6 +69,28 @@ int32_t TBufferedFileStream::ReadBytes(void* buffer, int32_t count) {
     auto* out = static_cast<uint8_t*>(buffer);
     for (int32_t i = 0; i < count; ++i) ReadByte(out[i]);
     return count;
+}
+
+int32_t TBufferedFileStream::ReadThrough(void* buffer, int32_t count) {
+    RequireSmartSeek();
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < count) {
+        if (!FNeedRefill && FBufPos < FBufEnd) {
+            const int32_t take = std::min(count - done, FBufEnd - FBufPos);
+            std::memcpy(out + done, FBuffer.get() + FBufPos, static_cast<size_t>(take));
+            FBufPos += take;
+            done += take;
+            continue;
+        }
+        if (!FNeedRefill && FBufEnd != FBufSize) break;  // the last refill reached the end
+        FNeedRefill = false;
+        FBufStart = static_cast<int32_t>(Position());
+        FBufEnd = std::max(Read(FBuffer.get(), FBufSize), 0);
+        FBufPos = 0;
+        if (FBufEnd == 0) break;
+    }
+    return done;
 }
 
 int32_t TBufferedFileStream::WriteBytes(const void* buffer, int32_t count) {

@@ -33,6 +33,9 @@ public:
     virtual bool ReadByte(uint8_t& b) { return ReadByteBuffered(b); }
     virtual void WriteByte(uint8_t b);
     int32_t ReadBytes(void* buffer, int32_t count);
+    // Reads `count` bytes through the buffer, refilled as often as needed:
+    // the bytes read, fewer at the end of the file.
+    int32_t ReadThrough(void* buffer, int32_t count);
     int32_t WriteBytes(const void* buffer, int32_t count);
 
 protected:

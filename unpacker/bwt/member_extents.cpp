@@ -10,8 +10,10 @@
 namespace qor::bwt {
 
 std::vector<TByteRange> ChainExtents(const std::string& archiveFileName, const std::vector<TBlockChain>& chains) {
-    // A buffer of one header: only the headers are read.
-    TBufferedFileStream file(archiveFileName, fmOpenRead, static_cast<int32_t>(kDataBlockHeaderSize));
+    // Only the headers are read; those of small members lie close together,
+    // so one piece of the file holds many of them.
+    constexpr int32_t kPiece = 64 * 1024;
+    TBufferedFileStream file(archiveFileName, fmOpenRead, kPiece);
     const int64_t size = file.Size();
     std::vector<TByteRange> extents;
     extents.reserve(chains.size());

@@ -19,6 +19,9 @@ constexpr int64_t kMaxPackedSize = 4 * int64_t{TBlockExpansion::kMaxBlockLength}
 // blocks a worker (small members are many), a slow block does not leave the
 // other workers idle.
 constexpr int64_t kMostBytesAhead = 8 << 20;
+// The archive is read ahead in pieces of this size: headers and packed
+// bytes of consecutive blocks come out of one read.
+constexpr int32_t kSourceBuffer = 1 << 20;
 
 }  // namespace
 
@@ -50,8 +53,7 @@ TParallelExpander::TParallelExpander(TArchiveFile& archive, TExpander& expander,
       FWindow(8 * static_cast<size_t>(std::max(threads, 1)) + 2) {
     if (threads < 2) return;
     try {
-        FSource = std::make_unique<TBufferedFileStream>(archive.FArchiveFileName, fmOpenRead,
-                                                        static_cast<int32_t>(kDataBlockHeaderSize));
+        FSource = std::make_unique<TBufferedFileStream>(archive.FArchiveFileName, fmOpenRead, kSourceBuffer);
         FSourceSize = FSource->Size();
     } catch (const std::exception&) {
         FSource.reset();
@@ -84,20 +86,18 @@ std::shared_ptr<TParallelExpander::TJob> TParallelExpander::ReadAhead(int chain,
     const int64_t data = start + kDataBlockHeaderSize;
     if (!FSource || start < 0 || data > FSourceSize) return job;
     try {
-        // The header through the reader's own record, the packed bytes
-        // straight from the file.
+        // The header through the reader's own record, then the packed
+        // bytes, both out of the buffer.
         FSource->SmartSeek(static_cast<int32_t>(start), 0);
         job->Header.ReadFrom(*FSource);
         const int64_t size = job->Header.PackedSize;
         if (size > kMaxPackedSize || data + size > FSourceSize) return job;
         job->Packed.resize(static_cast<size_t>(size));
-        FSource->DisableSmartSeek();
-        const bool whole = FSource->Seek(data, 0) == data &&
-                           FSource->Read(job->Packed.data(), static_cast<int32_t>(size)) == static_cast<int32_t>(size);
-        FSource->EnableSmartSeek();
-        job->Readable = whole;
+        job->Readable = FSource->BufferedPosition() == data &&
+                        FSource->ReadThrough(job->Packed.data(), static_cast<int32_t>(size)) ==
+                            static_cast<int32_t>(size);
     } catch (const std::exception&) {
-        FSource->EnableSmartSeek();
+        FSource->Flush();
     }
     return job;
 }

@@ -76,7 +76,7 @@ private:
     TArchiveFile& FArchive;
     TExpander& FExpander;
     std::vector<TBlockChain> FChains;
-    // Reads ahead: a buffer of exactly one block header. Without it, or
+    // Reads ahead in large pieces. Without it, or
     // without workers, every block is expanded from the archive file.
     std::unique_ptr<TBufferedFileStream> FSource;
     int64_t FSourceSize = 0;

@@ -1,5 +1,7 @@
 // The buffered stream and the bit reader: end of file, the byte routines,
 // seeks, and the bit budget.
+#include <numeric>
+
 #include "bwt/archive_headers.h"
 #include "bwt/bit_file.h"
 #include "bwt_test_support.h"
@@ -56,6 +58,25 @@ TEST_F(StreamTest, SeeksInsideAndOutsideTheBuffer) {
     }
     EXPECT_EQ(s.SmartSeek(2, 1), 6);
     EXPECT_THROW(s.SmartSeek(-100, 0), ESeekError);
+}
+
+// Bytes after bytes and seeks, over several refills and up to the end.
+TEST_F(StreamTest, ReadThroughCarriesOnFromTheBytesAndSeeksBefore) {
+    std::string data(100, '\0');
+    std::iota(data.begin(), data.end(), '\0');
+    WriteFile(Path("f"), data);
+    TBufferedFileStream s(Path("f"), fmOpenRead, 16);
+    uint8_t got[100] = {};
+    ASSERT_EQ(s.ReadBytes(got, 2), 2);
+    EXPECT_EQ(s.SmartSeek(5, 0), 5);  // inside the buffer
+    ASSERT_EQ(s.ReadBytes(got, 1), 1);
+    ASSERT_EQ(s.ReadThrough(got, 40), 40);  // bytes 6..45: three refills
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 40), data.substr(6, 40));
+    EXPECT_EQ(s.BufferedPosition(), 46);
+    EXPECT_EQ(s.SmartSeek(90, 0), 90);  // outside it
+    EXPECT_EQ(s.ReadThrough(got, 40), 10);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 10), data.substr(90));
+    EXPECT_EQ(s.ReadThrough(got, 1), 0);
 }
 
 TEST_F(StreamTest, WritingSeekFlushesPendingBytesFirst) {
