@@ -117,33 +117,75 @@ void CountingPass(const std::string& archivePath) {
     for (PatternEntry& e : cmd.include.entries) e.found = false;
 }
 
-}  // namespace
-
-int execute_cmd(const std::string& archivePath) {
-    CommandContext& cmd = Command();
-    CommandOptions& o = Options();
-    const char c = CommandLetter();
-    cmd.processedCount = 0;
-    cmd.memberCounter = 0;
-    cmd.totalSize = 0;
-    cmd.harmlessSkips = 0;
-    if (o.TotalBar && (c == 'E' || c == 'I' || c == 'P' || c == 'X')) CountingPass(archivePath);
-
-    SourceGuard g;
-    MemberSource& src = *g.src;
-    src.Open(archivePath, "execute_cmd");
+// The lines that open an archive's part of the output: its name, its
+// dates and its comment; the comment window of an extraction.
+void ArchiveBanner(const std::string& archivePath, const MainHeaderView& main, const std::string& created,
+                   CommandKind c) {
+    const CommandOptions& o = Options();
     Say(Text(Msg::ProcessingArchive, ShownPath(archivePath).c_str(), LE()));
-    const MainHeaderView& main = src.Main();
-    const std::string created = FullDate(main.createTime);
     if (Room()) {
         Say(Text(Msg::ArchiveCreated, created.c_str()));
         if (main.archiverVersion >= 6) Say(Text(Msg::Modified, FullDate(main.modifyTime).c_str()));
         Say(LE());
         if (o.ShowComment && !o.NameOnlyText && !main.comment.empty()) Say(main.comment);
     }
-    if ((c == 'E' || c == 'X') && o.ShowComment && !main.comment.empty()) ShowArchiveComment(main.comment);
-    const bool listing = c == 'L' || c == 'V';
-    ListingLayout layout{o.ShortListing != 0, c == 'V', LE()};
+    const bool extracting = c == CommandKind::Extract || c == CommandKind::ExtractPaths;
+    if (extracting && o.ShowComment && !main.comment.empty()) ShowArchiveComment(main.comment);
+}
+
+// One selected member of a listing: its line (unless the enumeration
+// callback hides it), and on to the next member.
+void ListMember(MemberSource& src, const MemberView& m, PatternEntry& entry, const ListingLayout& layout,
+                ListingTotals& totals) {
+    CommandContext& cmd = Command();
+    const bool comments = Options().ShowComment != 0;
+    bool show = true;
+    if (EnumMembersActive()) {
+        std::string dest;
+        show = AskEnumMembers(ENUM_OP_LIST, ToNotify(m, std::string()), dest);
+    }
+    if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, comments, totals, show));
+    else ListingEntry(m, layout, cmd.memberCounter, comments, totals, false);
+    cmd.processedCount++;
+    entry.used = true;
+    src.Skip();
+}
+
+// The last lines of a listing: the totals, and a warning when the folder
+// of the last selected member lacks the room its size needs.
+void ListingEnd(const ListingLayout& layout, const ListingTotals& totals) {
+    const CommandContext& cmd = Command();
+    const CommandOptions& o = Options();
+    Say(ListingFooter(layout, totals));
+    if (!o.DiskSpaceCheck) return;
+    std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
+    auto free = FreeSpaceIn(dir);
+    uint64_t need = DiskSpaceNeed(o, cmd.lastOriginalSize);
+    if (free && *free > 0 && *free < need) Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
+}
+
+}  // namespace
+
+int execute_cmd(const std::string& archivePath) {
+    CommandContext& cmd = Command();
+    CommandOptions& o = Options();
+    const CommandKind c = CurrentCommand();
+    cmd.processedCount = 0;
+    cmd.memberCounter = 0;
+    cmd.totalSize = 0;
+    cmd.harmlessSkips = 0;
+    const bool writesData = c == CommandKind::Extract || c == CommandKind::ExtractPaths ||
+                            c == CommandKind::Print || c == CommandKind::ToMemory;
+    if (o.TotalBar && writesData) CountingPass(archivePath);
+
+    SourceGuard g;
+    MemberSource& src = *g.src;
+    src.Open(archivePath, "execute_cmd");
+    const MainHeaderView& main = src.Main();
+    const std::string created = FullDate(main.createTime);
+    ArchiveBanner(archivePath, main, created, c);
+    const bool listing = c == CommandKind::List || c == CommandKind::ListVerbose;
+    ListingLayout layout{o.ShortListing != 0, c == CommandKind::ListVerbose, LE()};
     ListingTotals totals;
     totals.lastDate = created;
     if (listing) Say(ListingHeader(layout));
@@ -161,51 +203,30 @@ int execute_cmd(const std::string& archivePath) {
         PatternEntry* entry = nullptr;
         if (!Selected(m, entry)) {
             src.Skip();
-            Pump();
-            continue;
-        }
-        if (listing) {
-            bool show = true;
-            if (EnumMembersActive()) {
-                std::string dest;
-                show = AskEnumMembers(ENUM_OP_LIST, ToNotify(m, std::string()), dest);
-            }
-            if (Room()) Say(ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, show));
-            else ListingEntry(m, layout, cmd.memberCounter, o.ShowComment != 0, totals, false);
-            cmd.processedCount++;
-            entry->used = true;
-            src.Skip();
+        } else if (listing) {
+            ListMember(src, m, *entry, layout, totals);
+            cmd.totalSize += m.originalSize;
         } else {
             entry->used = true;
             if (SupportCheck(src, m)) {
                 ExtractMember(src, m, entry, o, cmd);
                 cmd.processedCount++;
             }
+            cmd.totalSize += m.originalSize;
         }
-        cmd.totalSize += m.originalSize;
         Pump();
     }
     cmd.previousSkippedContinued = src.LastSkippedContinues();
     cmd.failedMembers += cmd.errorCount - cmd.harmlessSkips;
-    if (c == 'E' || c == 'T' || c == 'X') {
+    if (ExtractsOrTests(c)) {
         for (const PatternEntry& e : cmd.include.entries)
             if (!e.used) cmd.errorCount++;
     }
-    if (listing) {
-        Say(ListingFooter(layout, totals));
-        if (o.DiskSpaceCheck) {
-            std::string dir = cmd.lastMatchedBaseDir ? *cmd.lastMatchedBaseDir : std::string(".");
-            auto free = FreeSpaceIn(dir);
-            uint64_t need = DiskSpaceNeed(o, cmd.lastOriginalSize);
-            if (free && *free > 0 && *free < need)
-                Say(Text(Msg::DiskOverflow, static_cast<unsigned long>(need - *free), LE()));
-        }
-    } else {
-        Say(Text(Msg::FileCount, cmd.processedCount, LE()));
-    }
+    if (listing) ListingEnd(layout, totals);
+    else Say(Text(Msg::FileCount, cmd.processedCount, LE()));
     src.Close();
     int result = 0;
-    if (o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T')) result = cmd.errorCount;
+    if (o.ReturnErrorCount && ExtractsOrTests(c)) result = cmd.errorCount;
     if (cmd.errorCount > 0) {
         State().LastSystemError = 0;
         Say(Text(Msg::FoundErrors, LE(), cmd.errorCount, LE()));

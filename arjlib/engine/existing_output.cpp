@@ -46,15 +46,15 @@ bool ReadOnlyAllowed(ExtractionContext& x) {
     }
     if (!(attrs & 0x07)) return true;
     bool goOn = false;
-    if (o.YesReadOnly == 1) {
+    if (o.YesReadOnly == ReadOnlyAnswer::Overwrite) {
         goOn = true;
-    } else if (o.YesReadOnly == 2 || !o.MessageBoxes) {
+    } else if (o.YesReadOnly == ReadOnlyAnswer::Keep || !o.MessageBoxes) {
         goOn = false;
     } else {
         Answer a = CurrentQuestions().readOnly(x.output, attrs);
         if (a == Answer::Cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OWReadOnlyMessage");
-        if (a == Answer::YesAll) o.YesReadOnly = 1;
-        if (a == Answer::NoAll) o.YesReadOnly = 2;
+        if (a == Answer::YesAll) o.YesReadOnly = ReadOnlyAnswer::Overwrite;
+        if (a == Answer::NoAll) o.YesReadOnly = ReadOnlyAnswer::Keep;
         goOn = a == Answer::Yes || a == Answer::YesAll;
     }
     if (!goOn) {

@@ -17,10 +17,10 @@ void Say(const std::string& s) {
 }
 const char* LE() { return LineEnd(); }
 
-char CommandLetter() { return static_cast<char>(Options().Command); }
+CommandKind CurrentCommand() { return Options().Command; }
 bool IsTestLike() {
-    char c = CommandLetter();
-    return c == 'T' || c == 'P' || c == 'I';
+    const CommandKind c = CurrentCommand();
+    return c == CommandKind::Test || c == CommandKind::Print || c == CommandKind::ToMemory;
 }
 
 NotifyMember ToNotify(const MemberView& m, const std::string& destination) {

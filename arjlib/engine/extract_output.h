@@ -36,7 +36,7 @@ bool Room();
 // Appends `s` when Room().
 void Say(const std::string& s);
 const char* LE();
-char CommandLetter();
+CommandKind CurrentCommand();
 // T, P or I: no output file.
 bool IsTestLike();
 NotifyMember ToNotify(const MemberView& m, const std::string& destination);

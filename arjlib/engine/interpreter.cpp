@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/command_context.h"
@@ -117,67 +118,91 @@ struct ParseError {
     std::string subject;
 };
 
-// Parses the command line into the options and the command context.
-ParseError Parse(const char* commandLine, std::string_view extra) {
+// The command word, when an argument is one: a letter of "EXLVPTWI" alone
+// (or followed by a blank), or "EV", "LV", "VV" and "XV" for the verbose
+// listing layout. The letter names the command (CommandKind).
+struct CommandWord {
+    CommandKind kind;
+    bool verbose;
+};
+
+std::optional<CommandWord> ParseCommandWord(std::string_view arg) {
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+    const bool single = std::string_view("EXLVPTWI").find(first) != std::string_view::npos &&
+                        (arg.size() == 1 || static_cast<unsigned char>(arg[1]) <= 0x20);
+    const bool twoLetter = std::string_view("ELVX").find(first) != std::string_view::npos && arg.size() == 2 &&
+                           (arg[1] == 'V' || arg[1] == 'v');
+    if (!single && !twoLetter) return std::nullopt;
+    return CommandWord{static_cast<CommandKind>(first), twoLetter};
+}
+
+// The arguments of a command line in order, with the tokens of a response
+// file standing in for the argument that named it.
+struct ArgumentStream {
+    explicit ArgumentStream(const SplitArguments& arguments) : split(arguments) {}
+
+    const SplitArguments& split;
+    std::vector<std::string> response;
+    size_t responsePos = 0;
+    size_t argIndex = 0;
+
+    // The next argument; false at the end. At the first argument of the
+    // stored CauseOption the response and switch characters are the
+    // defaults again.
+    bool next(CommandOptions& o, std::string& arg, bool& fromResponse) {
+        fromResponse = responsePos < response.size();
+        if (fromResponse) {
+            arg = response[responsePos++];
+            return true;
+        }
+        if (argIndex >= split.args.size()) return false;
+        if (argIndex == split.causeOptionStart) {
+            o.ResponseChar = '!';
+            o.SwitchChar = 0;
+        }
+        arg = split.args[argIndex++];
+        return true;
+    }
+    bool readResponse(const std::string& name) {
+        response.clear();
+        responsePos = 0;
+        return ReadResponseFile(name, response);
+    }
+};
+
+// The settings, the log file, the current folder (`cwd`) and the start
+// folder: what the arguments of the command line start from.
+ParseError PrepareCommand(const StoredSettings& stored, const SplitArguments& split, std::string& cwd) {
     CommandOptions& o = Options();
-    CommandContext& cmd = Command();
-    if (commandLine == nullptr) return {ERROR_INVALID_VALUE, "<NULL>"};
-    const StoredSettings& stored = CurrentSettings();
-    SplitArguments split = setarg(stored.InitOption, commandLine, extra, stored.CauseOption);
     if (split.useSettings >= 0) o.UseSettings = split.useSettings;
     OpenLogFile(split.logFile);
 
     // The stored settings (or the fixed values of a command without them).
     ApplySettings(stored, o, o.UseSettings != 0);
 
-    const std::string cwd = CurrentDirectoryForEngine();
+    cwd = CurrentDirectoryForEngine();
     const bool relativeMode = !stored.DirectoryAbsolute;
     std::string startDir = (o.UseSettings && relativeMode) ? stored.DefaultDir : std::string();
     // The configuration dialog stores the folder as typed: without a final
     // separator it is still a folder, not the start of member names.
     if (!startDir.empty() && !IsSeparator(startDir.back()) && startDir.back() != ':') startDir.push_back('\\');
-    cmd.baseDir = regbdir(startDir, cwd, o.PathCheckLevel);
-    if (!cmd.baseDir) return {ERROR_INVALID_PATH, stored.DefaultDir};
+    Command().baseDir = regbdir(startDir, cwd, o.PathCheckLevel);
+    if (!Command().baseDir) return {ERROR_INVALID_PATH, stored.DefaultDir};
+    return {};
+}
 
-    // Every text of the switch parser reports an invalid letter or date.
-    SwitchContext ctx{o, cmd.exclude, cmd.execExtensions,
-                      [](std::string_view s) {
-                          Command().argumentErrors++;
-                          OutputAppend(s);
-                      },
-                      LineEnd()};
+// One argument that is neither a switch nor a response file: the command,
+// the archive, a base folder (a final separator) or a member pattern.
+struct PositionalArguments {
+    explicit PositionalArguments(const std::string& currentDir) : cwd(currentDir) {}
+
+    const std::string& cwd;
     bool haveCommand = false;
     bool haveArchive = false;
-    std::vector<std::string> response;
-    size_t responsePos = 0;
-    size_t argIndex = 0;
-    for (;;) {
-        std::string arg;
-        bool fromResponse = false;
-        if (responsePos < response.size()) {
-            arg = response[responsePos++];
-            fromResponse = true;
-        } else {
-            if (argIndex >= split.args.size()) break;
-            if (argIndex == split.causeOptionStart) {
-                o.ResponseChar = '!';
-                o.SwitchChar = 0;
-            }
-            arg = split.args[argIndex++];
-        }
-        if (arg.empty()) continue;
-        ctx.lineEnd = LineEnd();
-        if (IsSwitch(arg, o)) {
-            ApplySwitch(arg, ctx);
-            continue;
-        }
-        if (!fromResponse && o.ResponseChar != 0 && arg[0] == o.ResponseChar) {
-            std::string name = arg.substr(1);
-            response.clear();
-            responsePos = 0;
-            if (!ReadResponseFile(name, response)) return {ERROR_RESPONSE_READ, name};
-            continue;
-        }
+
+    ParseError take(std::string arg) {
+        CommandOptions& o = Options();
+        CommandContext& cmd = Command();
         bool literal = false;
         if (IsLiteralFileArgument(arg)) {
             arg = arg.substr(3);
@@ -185,23 +210,18 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
         }
         if (!haveCommand && !haveArchive) {
             haveCommand = true;
-            char first = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
-            bool single = std::string_view("EXLVPTWI").find(first) != std::string_view::npos &&
-                          (arg.size() == 1 || static_cast<unsigned char>(arg[1]) <= 0x20);
-            bool twoLetter = std::string_view("ELVX").find(first) != std::string_view::npos && arg.size() == 2 &&
-                             (arg[1] == 'V' || arg[1] == 'v');
-            if (!literal && (single || twoLetter)) {
-                o.Command = first;
-                if (twoLetter) o.ShortListing = 0;
-                if (first == 'P' || first == 'I') o.ToBuffer = 1;
-                continue;
+            if (auto word = literal ? std::nullopt : ParseCommandWord(arg)) {
+                o.Command = word->kind;
+                if (word->verbose) o.ShortListing = 0;
+                if (word->kind == CommandKind::Print || word->kind == CommandKind::ToMemory) o.ToBuffer = 1;
+                return {};
             }
-            o.Command = 'L';
+            o.Command = CommandKind::List;
         }
         if (!haveArchive) {
             haveArchive = true;
             cmd.archiveName = AbsoluteArgumentPath(arg, cwd);
-            continue;
+            return {};
         }
         char last = arg.back();
         if (!literal && (last == '\\' || last == '/' || last == ':')) {
@@ -210,11 +230,47 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
             auto b = regbdir(dir, cwd, o.PathCheckLevel);
             if (!b) return {ERROR_INVALID_PATH, arg};
             cmd.baseDir = b;
-            continue;
+            return {};
         }
         regpat(cmd.include, arg, cmd.baseDir);
+        return {};
     }
-    if (!haveArchive) return {ERROR_NOT_ARC_FILE, std::string()};
+};
+
+// Parses the command line into the options and the command context.
+ParseError Parse(const char* commandLine, std::string_view extra) {
+    CommandOptions& o = Options();
+    CommandContext& cmd = Command();
+    if (commandLine == nullptr) return {ERROR_INVALID_VALUE, "<NULL>"};
+    const StoredSettings& stored = CurrentSettings();
+    const SplitArguments split = setarg(stored.InitOption, commandLine, extra, stored.CauseOption);
+    std::string cwd;
+    if (ParseError err = PrepareCommand(stored, split, cwd); err.code != 0) return err;
+
+    // Every text of the switch parser reports an invalid letter or date.
+    SwitchContext ctx{o, cmd.exclude, cmd.execExtensions,
+                      [](std::string_view s) {
+                          Command().argumentErrors++;
+                          OutputAppend(s);
+                      },
+                      LineEnd()};
+    ArgumentStream args{split};
+    PositionalArguments positional{cwd};
+    std::string arg;
+    bool fromResponse = false;
+    while (args.next(o, arg, fromResponse)) {
+        if (arg.empty()) continue;
+        ctx.lineEnd = LineEnd();
+        if (IsSwitch(arg, o)) {
+            ApplySwitch(arg, ctx);
+        } else if (!fromResponse && o.ResponseChar != 0 && arg[0] == o.ResponseChar) {
+            std::string name = arg.substr(1);
+            if (!args.readResponse(name)) return {ERROR_RESPONSE_READ, name};
+        } else if (ParseError err = positional.take(arg); err.code != 0) {
+            return err;
+        }
+    }
+    if (!positional.haveArchive) return {ERROR_NOT_ARC_FILE, std::string()};
     if (cmd.include.entries.empty()) {
         regpat(cmd.include, "*.*", cmd.baseDir);
         cmd.defaultPattern = true;
@@ -222,12 +278,11 @@ ParseError Parse(const char* commandLine, std::string_view extra) {
     return {};
 }
 
-int RunArchives() {
-    CommandOptions& o = Options();
-    CommandContext& cmd = Command();
-    if (o.Command == 'X' && o.UseSettings && o.JunkDirs) o.Command = 'E';
-    const bool wildcard = HasWildcard(cmd.archiveName);
-    std::string archive = DefaultArchiveName(cmd.archiveName, o.LowerExt != 0);
+// The archive files of the command: the matches of a wildcard name, or the
+// one file named (with the default extension when it has none). Reports
+// and returns nothing when there is none.
+std::vector<std::string> ArchiveFiles(const std::string& name, bool wildcard) {
+    std::string archive = DefaultArchiveName(name, Options().LowerExt != 0);
     std::vector<std::string> matches;
     if (wildcard) {
         matches = ArchiveWildcardMatches(archive);
@@ -237,10 +292,40 @@ int RunArchives() {
     if (matches.empty()) {
         State().LastSystemError = 2;
         ReportError(ERROR_NOT_FIND_ARC_FILE, "KeltMain", archive.c_str());
-        return ERROR_NOT_FIND_ARC_FILE;
     }
-    const char c = static_cast<char>(o.Command);
-    const bool notifying = c == 'E' || c == 'X' || c == 'P' || c == 'T';
+    return matches;
+}
+
+// The volume after `current` when its last member continues there and the
+// user goes on; empty when the set ends. A set whose derived names come
+// round again (the numbers wrap after 99) ends instead of reading them
+// again.
+std::string NextVolume(const std::string& current, std::set<std::string>& volumesRead) {
+    int number = 0;
+    std::string vol = NextVolumeName(current, number);
+    bool go = !vol.empty() && AskNextVolume(vol, number, true) == kAnswerYes;
+    if (go && !volumesRead.insert(NormalisePath(vol)).second) {
+        WriteMultiVolumeCancel();
+        go = false;
+    }
+    return go ? vol : std::string();
+}
+
+// The include patterns that selected nothing.
+void CountUnmatchedPatterns(CommandContext& cmd) {
+    for (const PatternEntry& e : cmd.include.entries)
+        if (!e.used) cmd.unmatchedPatterns++;
+}
+
+int RunArchives() {
+    CommandOptions& o = Options();
+    CommandContext& cmd = Command();
+    if (o.Command == CommandKind::ExtractPaths && o.UseSettings && o.JunkDirs) o.Command = CommandKind::Extract;
+    const bool wildcard = HasWildcard(cmd.archiveName);
+    const std::vector<std::string> matches = ArchiveFiles(cmd.archiveName, wildcard);
+    if (matches.empty()) return ERROR_NOT_FIND_ARC_FILE;
+    const CommandKind c = o.Command;
+    const bool notifying = ExtractsOrTests(c) || c == CommandKind::Print;
     // The progress window, or the owner notifications when none is shown.
     if (notifying) NotifyCommandBegin(State().CallWindow, !ProgressStart(State().CallWindow));
     struct EndNotify {
@@ -255,57 +340,33 @@ int RunArchives() {
     int result = 0;
     // With ReturnErrorCount the result counts the failures of every archive
     // file and volume of the command, not only of the last one.
-    const bool counting = o.ReturnErrorCount && (c == 'E' || c == 'X' || c == 'T');
+    const bool counting = o.ReturnErrorCount && ExtractsOrTests(c);
     int errors = 0;
     size_t next = 0;
     std::string current = matches[next++];
-    // Volumes read so far: a set whose derived names come round again (the
-    // numbers wrap after 99) ends instead of reading them again.
-    std::set<std::string> volumesRead{NormalisePath(current)};
+    std::set<std::string> volumesRead{NormalisePath(current)};  // volumes read so far
     bool followingVolume = false;
     for (;;) {
         cmd.archiveName = current;
         cmd.errorCount = 0;
         cmd.followingVolume = followingVolume;
-        if (c == 'W') {
-            result = getstyle(current, State().CheckMode);
-        } else {
-            result = execute_cmd(current);
-        }
+        result = c == CommandKind::Check ? getstyle(current, State().CheckMode) : execute_cmd(current);
         if (counting && result < 0x8000) result = errors += result;
-        if (c != 'W' && c != 'I' && result < 0x8000) {
-            OutputAppend(LineEnd());
-        }
-        if (o.MultiVolume && cmd.lastHeaderContinues) {
-            int number = 0;
-            std::string vol = NextVolumeName(current, number);
-            bool go = !vol.empty() && AskNextVolume(vol, number, true) == kAnswerYes;
-            if (go && !volumesRead.insert(NormalisePath(vol)).second) {
-                WriteMultiVolumeCancel();
-                go = false;
+        if (c != CommandKind::Check && c != CommandKind::ToMemory && result < 0x8000) OutputAppend(LineEnd());
+        followingVolume = o.MultiVolume && cmd.lastHeaderContinues;
+        if (followingVolume) {
+            current = NextVolume(current, volumesRead);
+            if (!current.empty()) continue;
+            if (FailIncompleteMember()) {
+                cmd.failedMembers++;
+                if (counting && result < 0x8000) result = ++errors;
             }
-            if (!go) {
-                if (FailIncompleteMember()) {
-                    cmd.failedMembers++;
-                    if (counting && result < 0x8000) result = ++errors;
-                }
-                break;
-            }
-            current = vol;
-            followingVolume = true;
-            continue;
+            break;
         }
-        followingVolume = false;
-        if (wildcard && next < matches.size()) {
-            current = matches[next++];
-            continue;
-        }
-        break;
+        if (!wildcard || next >= matches.size()) break;
+        current = matches[next++];
     }
-    if (!cmd.defaultPattern && c != 'W') {
-        for (const PatternEntry& e : cmd.include.entries)
-            if (!e.used) cmd.unmatchedPatterns++;
-    }
+    if (!cmd.defaultPattern && c != CommandKind::Check) CountUnmatchedPatterns(cmd);
     Output().flush();
     return result;
 }

@@ -62,11 +62,11 @@ private:
 void AnnounceMember(const ExtractionContext& x) {
     const CommandOptions& o = x.options;
     const MemberView& m = x.member;
-    const char c = CommandLetter();
+    const CommandKind c = CurrentCommand();
     if (Room()) {
-        if (c == 'T') {
+        if (c == CommandKind::Test) {
             Say(Text(Msg::Testing, x.working.c_str()));
-        } else if (c != 'I') {
+        } else if (c != CommandKind::ToMemory) {
             if (o.NameOnlyText) Say(Text(Msg::Extracting, m.namePart().c_str()));
             else Say(Text(Msg::ExtractingTo, x.working.c_str(), ShownPath(x.output).c_str()));
             if (m.fileType == 0 && !m.dosLike && !o.NameOnlyText) Say(MessageText(Msg::BinaryFile));
@@ -104,12 +104,12 @@ void DecodeAndFinish(ExtractionContext& x) {
     const CommandOptions& o = x.options;
     CommandContext& cmd = x.command;
     const MemberView& m = x.member;
-    const char c = CommandLetter();
+    const CommandKind c = CurrentCommand();
     AnnounceMember(x);
 
     DecodeRequest req = DecodeRequestFor(m);
-    req.clearBit7 = m.fileType == 1 && !m.dosLike && !(o.NameOnlyText && c != 'T' && c != 'P' && c != 'I');
-    req.convertLineEnds = m.fileType == 1 && o.TextMode != 2;
+    req.clearBit7 = m.fileType == 1 && !m.dosLike && !(o.NameOnlyText && c != CommandKind::Test && c != CommandKind::Print && c != CommandKind::ToMemory);
+    req.convertLineEnds = m.fileType == 1 && o.TextMode != TextConversion::Never;
     req.pauseMs = static_cast<uint32_t>(State().ActiveSleepUnit);
     req.background = State().BackgroundMode;
     MemberSink sink(x.file, x.output);
@@ -122,8 +122,8 @@ void DecodeAndFinish(ExtractionContext& x) {
         AbandonDamagedMember(x, e);
         return;
     }
-    if (c == 'P' || c == 'I') Output().flush();
-    if (c == 'I') {
+    if (c == CommandKind::Print || c == CommandKind::ToMemory) Output().flush();
+    if (c == CommandKind::ToMemory) {
         cmd.memoryDosTime = m.dosTime;
         cmd.memoryAttributes = static_cast<uint16_t>(m.accessMode);
     }

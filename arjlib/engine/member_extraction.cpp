@@ -17,7 +17,7 @@ void Run(ExtractionContext& x) {
     std::replace(x.working.begin(), x.working.end(), '/', '\\');
     // Member-enumeration callback.
     if (EnumMembersActive()) {
-        uint32_t op = CommandLetter() == 'P' ? ENUM_OP_PRINT : (IsTestLike() ? ENUM_OP_TEST : ENUM_OP_EXTRACT);
+        uint32_t op = CurrentCommand() == CommandKind::Print ? ENUM_OP_PRINT : (IsTestLike() ? ENUM_OP_TEST : ENUM_OP_EXTRACT);
         std::string dest = x.output;
         if (!AskEnumMembers(op, ToNotify(x.member, x.output), dest)) {
             x.source.Skip();

@@ -22,7 +22,7 @@ public:
         ArchiveOpenOptions opts;
         opts.clampTime = o.ClampTime != 0;
         // The archive check reads the archive itself and writes no index.
-        const bool check = o.Command == 'W';
+        const bool check = o.Command == CommandKind::Check;
         opts.useIndex = !check;
         opts.writeIndex = !check && (o.WriteIndex != 0 || CurrentSettings().CauseIndexUse == 1);
         session_.OpenArchiveStream(archivePath, opts, operation);

@@ -35,8 +35,8 @@ bool StartsAbsolute(const std::string& s) {
 void FormOutputPath(ExtractionContext& x) {
     CommandOptions& o = x.options;
     CommandContext& cmd = x.command;
-    const char c = CommandLetter();
-    if (c == 'E') {
+    const CommandKind c = CurrentCommand();
+    if (c == CommandKind::Extract) {
         // Only the name itself, even when the name-start position of a
         // damaged or crafted header leaves path components before it.
         JoinToDestination(x, FileNamePartView(x.member.namePart()));
@@ -46,12 +46,12 @@ void FormOutputPath(ExtractionContext& x) {
     // Absolute-path question.
     if (StartsAbsolute(rel) && o.PathCheckLevel != 0 && !(o.PathCheckLevel & PATHCHECK_NO_ROOT) &&
         RootKind(x.base) == 0 && cmd.PathQuestions == 1 && !cmd.AbsolutePathsAccepted && o.MessageBoxes &&
-        c != 'T') {
+        c != CommandKind::Test) {
         Answer a = CurrentQuestions().absolutePath();
         cmd.AbsolutePathsAccepted = true;
         if (a == Answer::Yes) {
-            o.FullPathMode = 0;
-            rel = MemberPathToOutputPath(x.member.name, 0);
+            o.FullPathMode = FullPath::Relative;
+            rel = MemberPathToOutputPath(x.member.name, FullPath::Relative);
         } else if (a == Answer::Invalid) {
             o.PathCheckLevel |= PATHCHECK_NO_ROOT;
             x.invalid = true;
@@ -100,15 +100,15 @@ void FormOutputPath(ExtractionContext& x) {
 bool PassExecutableCheck(ExtractionContext& x) {
     CommandOptions& o = x.options;
     CommandContext& cmd = x.command;
-    if (o.ExecCheck == 0 || !(o.PathCheckLevel & PATHCHECK_EXEC) ||
-        !IsExecutableName(x.output, cmd.execExtensions, o.ExecCheck == 2))
+    if (o.ExecCheck == ExecutableCheck::Off || !(o.PathCheckLevel & PATHCHECK_EXEC) ||
+        !IsExecutableName(x.output, cmd.execExtensions, o.ExecCheck == ExecutableCheck::Listed))
         return true;
     bool skip = cmd.ExecDecided;
-    if (!skip && o.MessageBoxes && CommandLetter() != 'T') {
+    if (!skip && o.MessageBoxes && CurrentCommand() != CommandKind::Test) {
         Answer a = CurrentQuestions().executable(x.working);
         if (a == Answer::YesAll) {
             cmd.ExecDecided = true;
-            o.ExecCheck = 0;
+            o.ExecCheck = ExecutableCheck::Off;
         } else if (a == Answer::NoAll) {
             cmd.ExecDecided = true;
             skip = true;
@@ -131,7 +131,7 @@ bool PassExecutableCheck(ExtractionContext& x) {
 
 bool HandleInvalidPath(ExtractionContext& x) {
     CommandContext& cmd = x.command;
-    if (x.options.MessageBoxes && CommandLetter() != 'T' && !cmd.UserCancelled && cmd.PathQuestions == 1) {
+    if (x.options.MessageBoxes && CurrentCommand() != CommandKind::Test && !cmd.UserCancelled && cmd.PathQuestions == 1) {
         Answer a = CurrentQuestions().invalidPath(x.working);
         if (a == Answer::Yes) {
             auto name = ChooseOutputFile(DirOf(x.output));
@@ -157,7 +157,7 @@ bool CompleteOutputPath(ExtractionContext& x) {
     if (!output.empty() && !IsAbsolutePath(output) && !HasDrive(output) && UncPrefixLength(output) == 0 &&
         !x.base.empty())
         output = JoinPath(x.base, output);
-    if (IsTestLike() && CommandLetter() != 'T') return true;
+    if (IsTestLike() && CurrentCommand() != CommandKind::Test) return true;
     std::string full;
     if (!NormaliseFullPath(output, full)) {
         State().LastSystemError = qor::platform::win::ERROR_BAD_PATHNAME;

@@ -76,71 +76,91 @@ private:
         return k;
     }
 
+    enum class Step { Match, Fail, Next };
+
+    // Folder patterns select whole subtrees (include lists under -p1).
+    bool Subtrees() const { return mode_.pathMatchMode == PathMatch::Subtrees && kind_ != ListKind::Exclude; }
+
+    // The pattern is used up at name position ni.
+    bool PatternEnd(size_t ni) const {
+        if (ni == n_.size()) return true;
+        const bool patternEndsInSep = !p_.empty() && IsSep(p_.back());
+        if (kind_ == ListKind::Exclude && patternEndsInSep) return true;
+        return Subtrees() && !p_.empty() && (IsSep(n_[ni]) || patternEndsInSep);
+    }
+
+    // A '*': any run of characters within one name component; the whole
+    // rest of the name when it ends a pattern that selects subtrees.
+    bool Star(size_t pi, size_t ni, int depth) {
+        if (pi + 1 == p_.size() && Subtrees()) return true;
+        for (size_t k = ni;;) {
+            if (rec(pi + 1, k, depth + 1)) return true;
+            if (k == n_.size() || IsSep(n_[k]) || n_[k] == ' ' || n_[k] == '\t') return false;
+            k += qor::platform::CharLength(n_.data() + k, n_.size() - k);
+        }
+    }
+
+    // The name is used up at pattern position pi: a closing "." or ".*"
+    // still matches a last component without a dot.
+    Step NameEnd(size_t& pi, size_t ni, bool dotStarEnd) const {
+        if (p_[pi] == '.' && pi + 1 == p_.size()) return ComponentHasDot(ni) ? Step::Fail : Step::Match;  // "name."
+        if (!dotStarEnd || ComponentHasDot(ni)) return Step::Fail;
+        pi += 2;
+        return Step::Next;
+    }
+
+    // A '?': one character, never a separator.
+    Step AnyCharacter(size_t& pi, size_t& ni) const {
+        if (IsSep(n_[ni])) return Step::Fail;
+        ni += qor::platform::CharLength(n_.data() + ni, n_.size() - ni);
+        ++pi;
+        return Step::Next;
+    }
+
+    // A separator matches one of the name. Under -r, a pattern whose rest
+    // has no separator also matches the file part of a deeper name.
+    Step Separator(size_t& pi, size_t& ni, int depth) {
+        if (!IsSep(n_[ni])) return Step::Fail;
+        if (mode_.pathMatchMode == PathMatch::Recursive && !PatternHasSepFrom(pi + 1)) {
+            size_t f = NameFilePartStart();
+            if (f > ni + 1 && rec(pi + 1, f, depth + 1)) return Step::Match;
+        }
+        ++pi;
+        ++ni;
+        return Step::Next;
+    }
+
+    // Any other character (of one or more bytes) is the same in both.
+    Step SameCharacter(size_t& pi, size_t& ni) const {
+        size_t len = qor::platform::CharLength(p_.data() + pi, p_.size() - pi);
+        if (ni + len > n_.size()) return Step::Fail;
+        for (size_t k = 0; k < len; ++k)
+            if (!SameChar(p_[pi + k], n_[ni + k])) return Step::Fail;
+        pi += len;
+        ni += len;
+        return Step::Next;
+    }
+
     bool rec(size_t pi, size_t ni, int depth) {
         if (depth > 4096) return false;  // pathological patterns
         for (;;) {
             pi = SkipDotComponents(p_, pi);
             ni = SkipDotComponents(n_, ni);
-            if (pi == p_.size()) {
-                if (ni == n_.size()) return true;
-                bool patternEndsInSep = !p_.empty() && IsSep(p_.back());
-                if (kind_ == ListKind::Exclude && patternEndsInSep) return true;
-                if (mode_.pathMatchMode == 2 && kind_ != ListKind::Exclude && !p_.empty() &&
-                    (IsSep(n_[ni]) || patternEndsInSep))
-                    return true;
-                return false;
-            }
-            char c = p_[pi];
-            if (c == '*') {
-                if (pi + 1 == p_.size() && mode_.pathMatchMode == 2 && kind_ != ListKind::Exclude)
-                    return true;
-                for (size_t k = ni;;) {
-                    if (rec(pi + 1, k, depth + 1)) return true;
-                    if (k == n_.size() || IsSep(n_[k]) || n_[k] == ' ' || n_[k] == '\t') break;
-                    k += qor::platform::CharLength(n_.data() + k, n_.size() - k);
-                }
-                return false;
-            }
+            if (pi == p_.size()) return PatternEnd(ni);
+            const char c = p_[pi];
+            if (c == '*') return Star(pi, ni, depth);
             // ".*" closing a pattern component also matches a name component
             // without an extension.
-            bool dotStarEnd = c == '.' && pi + 1 < p_.size() && p_[pi + 1] == '*' &&
-                              (pi + 2 == p_.size() || IsSep(p_[pi + 2]));
-            if (ni == n_.size()) {
-                if (c == '.' && pi + 1 == p_.size()) return !ComponentHasDot(ni);  // "name."
-                if (dotStarEnd && !ComponentHasDot(ni)) {
-                    pi += 2;
-                    continue;
-                }
-                return false;
-            }
-            if (dotStarEnd && IsSep(n_[ni])) {
-                if (rec(pi + 2, ni, depth + 1)) return true;
-            }
-            if (c == '.' && pi + 1 == p_.size() && IsSep(n_[ni]) && mode_.pathMatchMode == 2 &&
-                kind_ != ListKind::Exclude)
-                return true;
-            if (c == '?') {
-                if (IsSep(n_[ni])) return false;
-                ni += qor::platform::CharLength(n_.data() + ni, n_.size() - ni);
-                ++pi;
-                continue;
-            }
-            if (IsSep(c)) {
-                if (!IsSep(n_[ni])) return false;
-                if (mode_.pathMatchMode == 1 && !PatternHasSepFrom(pi + 1)) {
-                    size_t f = NameFilePartStart();
-                    if (f > ni + 1 && rec(pi + 1, f, depth + 1)) return true;
-                }
-                ++pi;
-                ++ni;
-                continue;
-            }
-            size_t len = qor::platform::CharLength(p_.data() + pi, p_.size() - pi);
-            if (ni + len > n_.size()) return false;
-            for (size_t k = 0; k < len; ++k)
-                if (!SameChar(p_[pi + k], n_[ni + k])) return false;
-            pi += len;
-            ni += len;
+            const bool dotStarEnd = c == '.' && pi + 1 < p_.size() && p_[pi + 1] == '*' &&
+                                    (pi + 2 == p_.size() || IsSep(p_[pi + 2]));
+            Step step;
+            if (ni == n_.size()) step = NameEnd(pi, ni, dotStarEnd);
+            else if (dotStarEnd && IsSep(n_[ni]) && rec(pi + 2, ni, depth + 1)) step = Step::Match;
+            else if (c == '.' && pi + 1 == p_.size() && IsSep(n_[ni]) && Subtrees()) step = Step::Match;
+            else if (c == '?') step = AnyCharacter(pi, ni);
+            else if (IsSep(c)) step = Separator(pi, ni, depth);
+            else step = SameCharacter(pi, ni);
+            if (step != Step::Next) return step == Step::Match;
         }
     }
 };
@@ -189,7 +209,7 @@ bool MatchPattern(std::string_view name, std::string_view pattern, ListKind kind
     if (!mode.fullPathMatch && p == "*.*") return true;
     bool patternHasSep = p.find_first_of("\\/:") != std::string::npos;
     bool whole = patternHasSep || mode.fullPathMatch ||
-                 (kind != ListKind::Exclude && mode.pathMatchMode == 2);
+                 (kind != ListKind::Exclude && mode.pathMatchMode == PathMatch::Subtrees);
     std::string_view subject = whole ? std::string_view(n) : FileNamePartView(n);
     if (subject.empty()) return false;
     bool ok = Matcher(p, subject, kind, mode).run();

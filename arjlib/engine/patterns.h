@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/command_options.h"
+
 namespace kelt {
 
 // One registered pattern. Several entries may share one base directory.
@@ -30,7 +32,7 @@ struct PatternList {
 // How names are compared; taken from CommandOptions by the callers.
 struct MatchMode {
     bool fullPathMatch = false;  // FullPathMatch
-    int pathMatchMode = 0;       // 0 plain, 1 recursive, 2 subtrees
+    PathMatch pathMatchMode = PathMatch::Plain;
 };
 
 // Registration (regpat, regepat, regfpat).

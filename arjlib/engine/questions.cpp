@@ -26,10 +26,13 @@ Questions Defaults() {
         return Answers().overwriteSkipAll ? Answer::NoAll : Answer::No;
     };
     q.readOnly = [](const std::string& output, unsigned attributes) {
-        const int before = Options().YesReadOnly;
-        if (AskReadOnly(output, attributes) == kAnswerYes)
-            return before != 1 && Options().YesReadOnly == 1 ? Answer::YesAll : Answer::Yes;
-        return before != 2 && Options().YesReadOnly == 2 ? Answer::NoAll : Answer::No;
+        const ReadOnlyAnswer before = Options().YesReadOnly;
+        const bool yes = AskReadOnly(output, attributes) == kAnswerYes;
+        // An "all" answer is the one that has just set the option.
+        const ReadOnlyAnswer all = yes ? ReadOnlyAnswer::Overwrite : ReadOnlyAnswer::Keep;
+        const bool forAll = before != all && Options().YesReadOnly == all;
+        if (yes) return forAll ? Answer::YesAll : Answer::Yes;
+        return forAll ? Answer::NoAll : Answer::No;
     };
     q.createDirectory = [](const std::string& output) {
         const bool before = Options().YesCreateDir != 0;
@@ -57,7 +60,7 @@ Questions Defaults() {
     };
     q.executable = [](const std::string& name) {
         Answers().cancel = false;
-        if (AskExecutable(name) == kAnswerYes) return Options().ExecCheck == 0 ? Answer::YesAll : Answer::Yes;
+        if (AskExecutable(name) == kAnswerYes) return Options().ExecCheck == ExecutableCheck::Off ? Answer::YesAll : Answer::Yes;
         if (Answers().cancel) return Answer::Cancel;
         return Answers().executableSkipAll ? Answer::NoAll : Answer::No;
     };

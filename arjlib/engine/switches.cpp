@@ -68,7 +68,8 @@ struct SwitchReader {
 };
 
 // Flag from a sign: on (absent or '+') gives `onValue`, '-' gives `offValue`.
-int32_t FromSign(char s, int32_t onValue, int32_t offValue) { return s == '-' ? offValue : onValue; }
+template <class T>
+T FromSign(char s, T onValue, T offValue) { return s == '-' ? offValue : onValue; }
 
 void InvalidSwitch(SwitchContext& ctx, const char* prefix, char c) {
     if (!ctx.out) return;
@@ -85,13 +86,13 @@ void ApplyDigitUpdate(CommandOptions& o, int d) {
 
 // A stored-name prefix removed from an exclusion pattern as the extraction
 // removes it from stored names under the current FullPathMode.
-std::string StripPatternRoot(std::string_view pattern, int fullPathMode) {
+std::string StripPatternRoot(std::string_view pattern, FullPath fullPathMode) {
     std::string s(pattern);
-    if (fullPathMode < 2) {
+    if (fullPathMode != FullPath::KeepDrive) {
         if (HasDrive(s)) s.erase(0, 2);
         else if (size_t u = UncPrefixLength(s)) s.erase(0, u);
     }
-    if (fullPathMode == 0 && !s.empty() && IsSeparator(s[0])) s.erase(0, 1);
+    if (fullPathMode == FullPath::Relative && !s.empty() && IsSeparator(s[0])) s.erase(0, 1);
     return s;
 }
 
@@ -115,7 +116,7 @@ struct SwitchGroup {
 
 // A letter that sets `field` from an optional sign: `onValue` when the sign
 // is absent or '+', `offValue` for '-'.
-template <int32_t CommandOptions::*field, int32_t onValue, int32_t offValue>
+template <auto field, auto onValue, auto offValue>
 Group SignFlag(SwitchReader& r, SwitchContext& ctx) {
     ctx.options.*field = FromSign(r.sign(), onValue, offValue);
     return Group::Same;
@@ -188,11 +189,11 @@ constexpr SwitchLetter kMain[] = {
     {'p', [](SwitchReader& r, SwitchContext& ctx) {
          const int d = r.digit(1);
          if (d != 0) ctx.options.FullPathMatch = 1;
-         if (d == 1) ctx.options.PathMatchMode = 2;
+         if (d == 1) ctx.options.PathMatchMode = PathMatch::Subtrees;
          return Group::Same;
      }},
-    {'r', SignFlag<&O::PathMatchMode, 1, 0>},
-    {'t', SignFlag<&O::TextMode, 1, 2>},
+    {'r', SignFlag<&O::PathMatchMode, PathMatch::Recursive, PathMatch::Plain>},
+    {'t', SignFlag<&O::TextMode, TextConversion::On, TextConversion::Never>},
     {'u', [](SwitchReader& r, SwitchContext& ctx) { return Update(r, ctx.options, UPDATE_CHANGED); }},
     {'v', [](SwitchReader& r, SwitchContext& ctx) {
          if (r.sign() != '-') ctx.options.MultiVolume = ctx.options.YesAppend = 1;
@@ -228,7 +229,7 @@ constexpr SwitchLetter kJ[] = {
      }},
     {'f', [](SwitchReader& r, SwitchContext& ctx) {
          const int d = r.digit(1);
-         ctx.options.FullPathMode = d == 0 ? 0 : (d == 1 ? 2 : 1);
+         ctx.options.FullPathMode = d == 0 ? FullPath::Relative : (d == 1 ? FullPath::KeepDrive : FullPath::KeepRoot);
          return Group::Same;
      }},
     {'j', [](SwitchReader& r, SwitchContext&) { return r.sign() == '+' ? Group::J : Group::Main; }},
@@ -273,13 +274,13 @@ constexpr SwitchLetter kHZ[] = {
     {'z', [](SwitchReader& r, SwitchContext& ctx) {
          const char s = r.peek();
          if (r.atEnd() || s == '+') {
-             ctx.options.ExecCheck = 1;
+             ctx.options.ExecCheck = ExecutableCheck::BuiltIn;
          } else if (s == '-') {
-             ctx.options.ExecCheck = 0;
+             ctx.options.ExecCheck = ExecutableCheck::Off;
          } else {
              std::string_view list = r.rest();
              if (!list.empty() && list[0] == '.') list.remove_prefix(1);
-             ctx.options.ExecCheck = 2;
+             ctx.options.ExecCheck = ExecutableCheck::Listed;
              ctx.execExtensions.insert(ctx.execExtensions.begin(), std::string(list));
          }
          return Group::End;
@@ -287,7 +288,7 @@ constexpr SwitchLetter kHZ[] = {
 };
 
 constexpr SwitchLetter kH[] = {
-    {'a', SignFlag<&O::YesReadOnly, 1, 0>},
+    {'a', SignFlag<&O::YesReadOnly, ReadOnlyAnswer::Overwrite, ReadOnlyAnswer::Ask>},
     {'b', [](SwitchReader&, SwitchContext&) { return Group::Same; }},  // literal file arguments
     {'c', [](SwitchReader&, SwitchContext&) { return Group::Same; }},
     {'e', SignFlag<&O::KeepDots, 1, 0>},
@@ -303,7 +304,7 @@ constexpr SwitchLetter kH[] = {
          return Group::Same;
      }},
     {'o', SignFlag<&O::OwnerChoice, OWNER_REGISTERED_WINDOW, OWNER_CALL_WINDOW>},
-    {'p', SignFlag<&O::BarMode, 1, -1>},
+    {'p', SignFlag<&O::BarMode, ProgressBar::Easy, ProgressBar::Full>},
     {'q', SignFlag<&O::Foreground, 1, 0>},
     {'t', Enter<Group::HT>},
     {'y', [](SwitchReader&, SwitchContext&) { return Group::End; }},  // log file, taken while splitting

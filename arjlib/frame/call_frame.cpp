@@ -166,7 +166,7 @@ void ReportErrorEx(int code, const char* operation, const char* file, bool messa
     }
 
     OutputText& out = Output();
-    if (s.Options.Command == 'W' || !out.hasDestination()) return;
+    if (s.Options.Command == CommandKind::Check || !out.hasDestination()) return;
     if (out.takesText() && !s.Options.ToBuffer) {
         std::string line = LineEnd();
         line += text;

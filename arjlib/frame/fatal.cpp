@@ -96,7 +96,7 @@ int HandleFatal(const FatalError& error) {
     if (State().Process.HandlingFatal) return error.code();  // a fatal error while handling one is ignored
     State().Process.HandlingFatal = true;
     LibraryState& s = State();
-    bool box = !(error.damagedData() && s.Options.Command == 'T');
+    bool box = !(error.damagedData() && s.Options.Command == CommandKind::Test);
     try {
         ReportErrorEx(error.code(), error.operation().c_str(), error.file().empty() ? nullptr : error.file().c_str(),
                       box);

@@ -27,8 +27,8 @@ void SetOutputSink(OutputSinkProc proc, void* param) {
 
 bool OutputText::sinkActive() const {
     if (!buffer_ || !State().Process.OutputSink) return false;
-    const int32_t c = State().Options.Command;
-    return c != 'Z' && c != 'I';
+    const CommandKind c = State().Options.Command;
+    return c != CommandKind::KeepText && c != CommandKind::ToMemory;
 }
 
 bool OutputText::allocate() {
@@ -77,8 +77,8 @@ void OutputText::setDestination(char* buffer, size_t size) {
 void OutputText::flush() {
     if (!buffer_) return;
     const CommandOptions& options = State().Options;
-    if (options.Command == 'Z') return;
-    bool terminate = options.Command != 'I';
+    if (options.Command == CommandKind::KeepText) return;
+    bool terminate = options.Command != CommandKind::ToMemory;
     if (dest_ && free_ > 0) {
         size_t n = std::min(used_, free_);
         std::memcpy(dest_, buffer_, n);

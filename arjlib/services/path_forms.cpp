@@ -92,12 +92,12 @@ std::string FileNamePart(std::string_view path) {
     return std::string(path.substr(start));
 }
 
-std::string MemberPathToOutputPath(std::string_view memberPath, int directoryMode) {
+std::string MemberPathToOutputPath(std::string_view memberPath, FullPath directoryMode) {
     std::string_view p = memberPath;
-    if (directoryMode == 0 || directoryMode == 1) {
+    if (directoryMode != FullPath::KeepDrive) {
         if (HasDrive(p)) p.remove_prefix(2);
         else if (size_t unc = UncPrefixLength(p)) p.remove_prefix(unc);
-        if (directoryMode == 0 && !p.empty() && IsSeparator(p[0])) p.remove_prefix(1);
+        if (directoryMode == FullPath::Relative && !p.empty() && IsSeparator(p[0])) p.remove_prefix(1);
     }
     if (p.empty()) return "null.bin";
     return std::string(p);

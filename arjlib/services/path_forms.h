@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/command_options.h"
+
 namespace kelt {
 
 constexpr size_t kPathMax = 512;  // characters; fields are 513 bytes
@@ -47,10 +49,10 @@ std::string DirectoryPartAfterRoot(std::string_view path);
 std::string FileNamePart(std::string_view path);
 
 // Member path as stored in an archive to the path it is written to, by the
-// extraction's directory mode: modes 0 and 1 drop a leading "X:" or
-// "\\server\share"; mode 0 also drops one leading separator; mode 2 keeps
-// the path. An empty result becomes "null.bin".
-std::string MemberPathToOutputPath(std::string_view memberPath, int directoryMode);
+// extraction's directory mode: Relative and KeepRoot drop a leading "X:"
+// or "\\server\share"; Relative also drops one leading separator; KeepDrive
+// keeps the path. An empty result becomes "null.bin".
+std::string MemberPathToOutputPath(std::string_view memberPath, FullPath directoryMode);
 
 // Joins a directory and a name with exactly one '\' between them.
 std::string JoinPath(std::string_view directory, std::string_view name);

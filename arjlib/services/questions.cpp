@@ -158,13 +158,13 @@ std::string ReadOnlyQuestionText(const std::string& path, uint32_t attributes) {
 
 int AskReadOnly(const std::string& path, uint32_t attributes) {
     CommandOptions& o = Options();
-    if (o.YesReadOnly == 1) return kAnswerYes;
-    if (o.YesReadOnly == 2) return kAnswerNo;
+    if (o.YesReadOnly == ReadOnlyAnswer::Overwrite) return kAnswerYes;
+    if (o.YesReadOnly == ReadOnlyAnswer::Keep) return kAnswerNo;
     if (!o.MessageBoxes) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::ReadOnly, ReadOnlyQuestionText(path, attributes));
     if (Answers().cancel) FatalSys(ERROR_USER_CANCEL, SYSERR_CANCELLED, "OWReadOnlyMessage");
-    if (choice == IDC_CHOICE_3) o.YesReadOnly = 1;
-    if (choice == IDC_CHOICE_4) o.YesReadOnly = 2;
+    if (choice == IDC_CHOICE_3) o.YesReadOnly = ReadOnlyAnswer::Overwrite;
+    if (choice == IDC_CHOICE_4) o.YesReadOnly = ReadOnlyAnswer::Keep;
     return YesNo(choice);
 }
 
@@ -202,7 +202,7 @@ int AskExecutable(const std::string& memberPath) {
     if (Answers().executableSkipAll) return kAnswerNo;
     int choice = RunQuestion(QuestionKind::Executable, FormatText(MessageText(Msg::ExecutableQuestion), memberPath.c_str()));
     if (Answers().cancel) return kAnswerNo;
-    if (choice == IDC_CHOICE_3) Options().ExecCheck = 0;
+    if (choice == IDC_CHOICE_3) Options().ExecCheck = ExecutableCheck::Off;
     if (choice == IDC_CHOICE_4) Answers().executableSkipAll = true;
     return YesNo(choice);
 }

@@ -123,7 +123,7 @@ StoredSettings& CurrentSettings() { return Storage(); }
 
 void ApplySettings(const StoredSettings& s, CommandOptions& o, bool useSettings) {
     if (useSettings) {
-        o.FullPathMode = s.DirectoryAbsolute ? 1 : 0;
+        o.FullPathMode = s.DirectoryAbsolute ? FullPath::KeepRoot : FullPath::Relative;
         if (s.OverWriteMode == OverWriteSetting::AssumeYes) o.YesOverwrite = 1;
         else if (s.OverWriteMode == OverWriteSetting::AssumeNo) o.UpdateMode = UPDATE_NEW_ONLY;
         o.AnyAttribute = s.ExtractAttribute != 0;
@@ -137,7 +137,7 @@ void ApplySettings(const StoredSettings& s, CommandOptions& o, bool useSettings)
         // The enter step applied the stored settings already: put back the
         // values of a reset record where the settings would differ.
         const CommandOptions reset;
-        o.FullPathMode = 0;
+        o.FullPathMode = FullPath::Relative;
         o.YesOverwrite = reset.YesOverwrite;
         o.UpdateMode = reset.UpdateMode;
         o.FullPathMatch = reset.FullPathMatch;
@@ -155,7 +155,7 @@ void ApplySettings(const StoredSettings& s, CommandOptions& o, bool useSettings)
 bool DecideSystemBar(const StoredSettings& s, const CommandOptions& o) {
     if (s.UseProglessBar == -1) return false;
     if (s.UseProglessBar == 1) return true;
-    return o.BarMode == 1 || (o.BarMode == 0 && o.EasyDialog != 0);
+    return o.BarMode == ProgressBar::Easy || (o.BarMode == ProgressBar::BySetting && o.EasyDialog != 0);
 }
 
 std::string BuildOptionString(const StoredSettings& s) {

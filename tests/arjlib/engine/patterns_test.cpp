@@ -19,7 +19,7 @@ class MatchTable : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTable, Matches) {
     const MatchCase& c = GetParam();
-    MatchMode mode{c.fullPathMatch, c.pathMode};
+    MatchMode mode{c.fullPathMatch, static_cast<PathMatch>(c.pathMode)};
     EXPECT_EQ(MatchPattern(c.name, c.pattern, c.kind, mode), c.expected)
         << "name '" << c.name << "' pattern '" << c.pattern << "'";
 }

@@ -53,8 +53,8 @@ TEST_P(SwitchTable, Applies) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchTable,
     ::testing::Values(
-        SwitchCase{{"-r-y"}, [](auto& o) { return o.PathMatchMode == 0 && o.YesOverwrite == 1 && o.YesNewName == 1; }, ""},
-        SwitchCase{{"-rqy"}, [](auto& o) { return o.PathMatchMode == 1 && o.YesOverwrite == 0; }, "invalid switch : '-q'\r\n"},
+        SwitchCase{{"-r-y"}, [](auto& o) { return o.PathMatchMode == PathMatch::Plain && o.YesOverwrite == 1 && o.YesNewName == 1; }, ""},
+        SwitchCase{{"-rqy"}, [](auto& o) { return o.PathMatchMode == PathMatch::Recursive && o.YesOverwrite == 0; }, "invalid switch : '-q'\r\n"},
         SwitchCase{{"-jyo", "-jyo"}, [](auto& o) { return o.YesOverwrite == 0; }, ""},
         SwitchCase{{"-jyo+", "-jyo+"}, [](auto& o) { return o.YesOverwrite == 1; }, ""},
         SwitchCase{{"-jyck-"}, [](auto& o) { return o.YesCreateDir == 1 && o.DiskSpaceCheck == 0; }, ""},
@@ -71,26 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"-hn2"}, [](auto& o) { return o.TotalBar == 1 && o.EasyDialog == 1; }, ""},
         SwitchCase{{"-hn", "-hn0"}, [](auto& o) { return o.TotalBar == 0 && o.EasyDialog == 0; }, ""},
         SwitchCase{{"-hzs-3"}, [](auto& o) { return o.MaxSpaces == 8; }, ""},
-        SwitchCase{{"-hzz-"}, [](auto& o) { return o.ExecCheck == 0; }, ""},
+        SwitchCase{{"-hzz-"}, [](auto& o) { return o.ExecCheck == ExecutableCheck::Off; }, ""},
         SwitchCase{{"-f0"}, [](auto& o) { return o.UpdateMode == 2 && o.TimeCheck == 0; }, ""},
         SwitchCase{{"-c-", "-u2"}, [](auto& o) { return o.UpdateMode == 3 && o.UpdateCompare == 2 && o.TimeCheck == 1; }, ""},
         SwitchCase{{"-n-"}, [](auto& o) { return o.UpdateMode == 3; }, ""},
-        SwitchCase{{"-p1"}, [](auto& o) { return o.FullPathMatch == 1 && o.PathMatchMode == 2; }, ""},
-        SwitchCase{{"-p0"}, [](auto& o) { return o.FullPathMatch == 0 && o.PathMatchMode == 0; }, ""},
-        SwitchCase{{"-jf1"}, [](auto& o) { return o.FullPathMode == 2; }, ""},
-        SwitchCase{{"-jf"}, [](auto& o) { return o.FullPathMode == 1; }, ""},
+        SwitchCase{{"-p1"}, [](auto& o) { return o.FullPathMatch == 1 && o.PathMatchMode == PathMatch::Subtrees; }, ""},
+        SwitchCase{{"-p0"}, [](auto& o) { return o.FullPathMatch == 0 && o.PathMatchMode == PathMatch::Plain; }, ""},
+        SwitchCase{{"-jf1"}, [](auto& o) { return o.FullPathMode == FullPath::KeepDrive; }, ""},
+        SwitchCase{{"-jf"}, [](auto& o) { return o.FullPathMode == FullPath::KeepRoot; }, ""},
         SwitchCase{{"-jd5K"}, [](auto& o) { return o.DiskSpaceCheck == 1 && o.DiskSpaceReserve == 5000; }, ""},
         SwitchCase{{"-jd-"}, [](auto& o) { return o.DiskSpaceCheck == 0; }, ""},
         SwitchCase{{"-ja1"}, [](auto& o) { return o.ShowComment == 0; }, ""},
-        SwitchCase{{"-jj-r"}, [](auto& o) { return o.Recover == 0 && o.PathMatchMode == 1; }, ""},  // j- back to main
-        SwitchCase{{"-jrjr"}, [](auto& o) { return o.Recover == 1 && o.PathMatchMode == 1; }, ""},   // j toggles
+        SwitchCase{{"-jj-r"}, [](auto& o) { return o.Recover == 0 && o.PathMatchMode == PathMatch::Recursive; }, ""},  // j- back to main
+        SwitchCase{{"-jrjr"}, [](auto& o) { return o.Recover == 1 && o.PathMatchMode == PathMatch::Recursive; }, ""},   // j toggles
         SwitchCase{{"-v"}, [](auto& o) { return o.MultiVolume == 1 && o.YesAppend == 1; }, ""},
         SwitchCase{{"-v-"}, [](auto& o) { return o.MultiVolume == 0; }, ""},
         SwitchCase{{"-+0"}, [](auto& o) { return o.UseSettings == 0; }, "invalid switch : '-0'\r\n"},
         SwitchCase{{"-+-"}, [](auto& o) { return o.UseSettings == 1; }, ""},
         SwitchCase{{"-!@"}, [](auto& o) { return o.ResponseChar == '@'; }, ""},
         SwitchCase{{"-!"}, [](auto& o) { return o.ResponseChar == 0; }, ""},
-        SwitchCase{{"-ha"}, [](auto& o) { return o.YesReadOnly == 1; }, ""}));
+        SwitchCase{{"-ha"}, [](auto& o) { return o.YesReadOnly == ReadOnlyAnswer::Overwrite; }, ""}));
 
 // The letters each switch group accepts: any other one gives the
 // invalid-switch line and ends the argument.
@@ -140,7 +140,7 @@ TEST(Switches, ExcludePatternLosesRootAndExecListIsNewestFirst) {
     EXPECT_EQ(run.exclude.entries[0].text, "tmp\\*.o");
     EXPECT_EQ(run.exclude.entries[1].text, "a.b");
     EXPECT_EQ(run.exec, (Strings{"sh", "py"}));
-    EXPECT_EQ(run.options.ExecCheck, 2);
+    EXPECT_EQ(run.options.ExecCheck, ExecutableCheck::Listed);
 }
 
 // Local date and time as a UTC file time, for comparison.

@@ -113,7 +113,7 @@ TEST_F(CallFrameTest, DamagedDataInTheTestCommandShowsNoBox) {
     char output[128] = {};
     int rc = RunCall(
         []() -> int {
-            State().Options.Command = 'T';
+            State().Options.Command = CommandKind::Test;
             FatalData(ERROR_BROKEN_DATA, "decode");
         },
         output, sizeof output);
@@ -130,7 +130,7 @@ TEST_F(CallFrameTest, ReportsFollowTheOptionsAndTheCodeRange) {
             State().Options.MessageBoxes = 0;
             ReportError(ERROR_CANNOT_READ, "first", nullptr);
             State().Options.MessageBoxes = 1;
-            State().Options.Command = 'W';
+            State().Options.Command = CommandKind::Check;
             ReportError(ERROR_CANNOT_READ, "second", nullptr);
             ReportError(0x8004, "third", nullptr);
             return 0;

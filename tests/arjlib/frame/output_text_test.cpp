@@ -58,7 +58,7 @@ TEST_F(OutputTextTest, FlushesFollowOneAnother) {
 }
 
 TEST_F(OutputTextTest, MemberDataOfCommandIIsNotTerminated) {
-    State().Options.Command = 'I';
+    State().Options.Command = CommandKind::ToMemory;
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
     Output().setDestination(buffer, 4);
@@ -68,7 +68,7 @@ TEST_F(OutputTextTest, MemberDataOfCommandIIsNotTerminated) {
 }
 
 TEST_F(OutputTextTest, CommandZKeepsItsText) {
-    State().Options.Command = 'Z';
+    State().Options.Command = CommandKind::KeepText;
     char buffer[8] = {};
     Output().setDestination(buffer, sizeof buffer);
     Output().append("kept");

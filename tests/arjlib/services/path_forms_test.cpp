@@ -70,7 +70,7 @@ TEST(PathForms, MemberPathToOutputPathByDirectoryMode) {
         {"日本\\ファイル.txt", 0, "日本\\ファイル.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MemberPathToOutputPath(c.member, c.mode), c.out) << c.member << " mode " << c.mode;
+        EXPECT_EQ(MemberPathToOutputPath(c.member, static_cast<FullPath>(c.mode)), c.out) << c.member << " mode " << c.mode;
 }
 
 }  // namespace

@@ -82,11 +82,11 @@ TEST_F(Questions, OverwriteAnswersAndAllStates) {
 }
 
 TEST_F(Questions, ReadOnlyAnswersFromYesReadOnlyAndAsks) {
-    Options().YesReadOnly = 1;
+    Options().YesReadOnly = ReadOnlyAnswer::Overwrite;
     EXPECT_EQ(AskReadOnly("f", 1), 6);
-    Options().YesReadOnly = 2;
+    Options().YesReadOnly = ReadOnlyAnswer::Keep;
     EXPECT_EQ(AskReadOnly("f", 1), 7);
-    Options().YesReadOnly = 0;
+    Options().YesReadOnly = ReadOnlyAnswer::Ask;
     Options().MessageBoxes = 0;
     EXPECT_EQ(AskReadOnly("f", 1), 7);
     EXPECT_EQ(Dialogs(), 0u);
@@ -97,12 +97,12 @@ TEST_F(Questions, ReadOnlyAnswersFromYesReadOnlyAndAsks) {
     EXPECT_EQ(ui_->events().back().dialog.text, "C:/out/f.txt [r-sa] is read only, \r\nOverwrite?");
     ui_->answerDialog(Pick(23));
     EXPECT_EQ(AskReadOnly("g", 0x02), 6);
-    EXPECT_EQ(Options().YesReadOnly, 1);
-    Options().YesReadOnly = 0;
+    EXPECT_EQ(Options().YesReadOnly, ReadOnlyAnswer::Overwrite);
+    Options().YesReadOnly = ReadOnlyAnswer::Ask;
     ui_->answerDialog(Pick(24));
     EXPECT_EQ(AskReadOnly("g", 0x02), 7);
-    EXPECT_EQ(Options().YesReadOnly, 2);
-    Options().YesReadOnly = 0;
+    EXPECT_EQ(Options().YesReadOnly, ReadOnlyAnswer::Keep);
+    Options().YesReadOnly = ReadOnlyAnswer::Ask;
     ui_->answerDialog(Cancel());
     EXPECT_EQ(FatalCode([] { AskReadOnly("h", 1); }), ERROR_USER_CANCEL);
 }
@@ -167,7 +167,7 @@ TEST_F(Questions, ExecutableDefaultsToSkip) {
     EXPECT_EQ(AskExecutable("b.exe"), 6);
     ui_->answerDialog(Pick(23));
     EXPECT_EQ(AskExecutable("c.exe"), 6);
-    EXPECT_EQ(Options().ExecCheck, 0);
+    EXPECT_EQ(Options().ExecCheck, ExecutableCheck::Off);
     ui_->answerDialog(Cancel());
     EXPECT_EQ(AskExecutable("d.exe"), 7);
     EXPECT_TRUE(Answers().cancel);  // left for the caller

@@ -140,7 +140,7 @@ TEST_F(Settings_, ApplyingWithAndWithoutSettings) {
 
     CommandOptions with;
     ApplySettings(s, with, true);
-    EXPECT_EQ(with.FullPathMode, 1);
+    EXPECT_EQ(with.FullPathMode, FullPath::KeepRoot);
     EXPECT_EQ(with.UpdateMode, UPDATE_NEW_ONLY);
     EXPECT_EQ(with.AnyAttribute, 0);
     EXPECT_EQ(with.YesCreateDir, 1);
@@ -151,7 +151,7 @@ TEST_F(Settings_, ApplyingWithAndWithoutSettings) {
 
     CommandOptions without;
     ApplySettings(s, without, false);
-    EXPECT_EQ(without.FullPathMode, 0);
+    EXPECT_EQ(without.FullPathMode, FullPath::Relative);
     EXPECT_EQ(without.UpdateMode, UPDATE_ALL);
     EXPECT_EQ(without.AnyAttribute, 1);
     EXPECT_EQ(without.YesCreateDir, 0);
@@ -169,7 +169,7 @@ TEST_F(Settings_, ApplyingWithAndWithoutSettings) {
         EXPECT_EQ(both.YesOverwrite, 0);
         EXPECT_EQ(both.UpdateMode, UPDATE_ALL);
         EXPECT_EQ(both.FullPathMatch, 0);
-        EXPECT_EQ(both.FullPathMode, 0);
+        EXPECT_EQ(both.FullPathMode, FullPath::Relative);
     }
 
     // TotalBar and FVMode: -1 applies even without settings, 1 only with.
@@ -212,7 +212,7 @@ TEST(DecideSystemBar, UseProglessBarAndTheBarRequest) {
         StoredSettings s;
         s.UseProglessBar = c.stored;
         CommandOptions o;
-        o.BarMode = c.barMode;
+        o.BarMode = static_cast<ProgressBar>(c.barMode);
         o.EasyDialog = c.easy;
         EXPECT_EQ(DecideSystemBar(s, o), c.expected) << c.stored << " " << c.barMode << " " << c.easy;
     }
