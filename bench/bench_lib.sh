@@ -4,7 +4,7 @@
 
 # bench_folders NAME : makes WORK; OUT (the extraction folder, in /dev/shm
 # when it exists unless OUT is set), removed at exit; CORPUS, the
-# deterministic corpus, made once per WORK.
+# deterministic corpus, made once per WORK and size.
 bench_folders() {
     mkdir -p "$WORK"
     if [[ -z ${OUT:-} ]]; then
@@ -12,10 +12,13 @@ bench_folders() {
     fi
     trap 'rm -rf "$OUT"' EXIT
     CORPUS=$WORK/corpus
-    if [[ ! -f $WORK/corpus.done ]]; then
-        rm -rf "$CORPUS"; mkdir -p "$CORPUS"
+    # Made again when its size changes; everything else in WORK (the
+    # archives made from it) goes with the old one.
+    if [[ ! -f $WORK/corpus-$CORPUS_MB-$RANDOM_MB.done ]]; then
+        find "$WORK" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+        mkdir -p "$CORPUS"
         python3 "$ROOT/bench/corpus.py" "$CORPUS" "$CORPUS_MB" "$RANDOM_MB"
-        touch "$WORK/corpus.done"
+        touch "$WORK/corpus-$CORPUS_MB-$RANDOM_MB.done"
     fi
 }
 

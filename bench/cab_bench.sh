@@ -4,7 +4,9 @@
 #
 #   bench/cab_bench.sh [BUILD_DIR]        (default: build)
 #
-# Builds the deterministic corpus of about 60 MB (bench/corpus.py) under
+# Builds the deterministic corpus of about 60 MB (bench/corpus.py: some
+# 4,300 files, most of them small, so that per-file costs show, and large
+# ones) under
 # BUILD_DIR/bench-cab, packs it with `gcab -z` (MSZIP), and times every
 # extractor on the cabinet (best of RUNS runs, default 3). Prints the wall
 # and CPU times, the ratios of ours to each peer, our peak memory (maximum
@@ -51,4 +53,4 @@ printf '%-11s %7s %7s %8.1f %s\n' cabx "$T" "$C" "$(awk "BEGIN{print $KB/1024}")
 for peer in cabextract gcab; do
     echo "cabx / $peer: wall $(ratio "$T" "${wall[$peer]}"), cpu $(ratio "$C" "${cpu[$peer]}")"
 done
-echo "target: wall <= 1.0 of the fastest peer"
+echo "target: wall <= 0.70 of gcab -x"

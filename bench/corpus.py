@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """The benchmarks' deterministic corpus: files of /usr/include and
 /usr/share/doc in sorted order under flat names, up to TOTAL_MB less
-RANDOM_MB, then RANDOM_MB of seeded random data in zz_random.bin.
+RANDOM_MB, then RANDOM_MB of seeded random data in zz_random.bin. At
+60 MB that is some 4,300 files, most of them a few KB (so that per-file
+costs show), with large ones among them; fewer than MIN_FILES (3,000) is
+reported, since the benchmarks then say less about per-file costs.
 
     corpus.py DEST TOTAL_MB RANDOM_MB
 """
@@ -33,3 +36,6 @@ rng = random.Random(20261212)
 with open(os.path.join(dest, "zz_random.bin"), "wb") as f:
     f.write(rng.randbytes(random_mb << 20))
 print("corpus: %d files, %.1f MB" % (n + 1, (used + (random_mb << 20)) / 1048576))
+MIN_FILES = 3000
+if total_mb >= 60 and n + 1 < MIN_FILES:
+    print("corpus: only %d files on this host, fewer than %d" % (n + 1, MIN_FILES), file=sys.stderr)

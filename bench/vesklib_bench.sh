@@ -4,7 +4,8 @@
 #
 #   bench/vesklib_bench.sh [BUILD_DIR]        (default: build)
 #
-# Builds the deterministic corpus of about 20 MB (bench/corpus.py) under
+# Builds the deterministic corpus of about 60 MB (bench/corpus.py: some
+# 4,300 files, most of them small, and large ones) under
 # BUILD_DIR/bench-vesklib, packs it with `vesklib pack` (timed once) and with
 # `bzip2 -9` file by file, the streams joined into one file (bzip2 reads them
 # back as one), so both sides restart their model at every file. Times both
@@ -20,8 +21,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 WORK=$BUILD/bench-vesklib
 RUNS=${RUNS:-3}
-CORPUS_MB=${CORPUS_MB:-20}
-RANDOM_MB=${RANDOM_MB:-2}
+CORPUS_MB=${CORPUS_MB:-60}
+RANDOM_MB=${RANDOM_MB:-8}
 VESKLIB=${VESKLIB:-$BUILD/bin/vesklib}
 
 for tool in bzip2 /usr/bin/time python3; do

@@ -4,7 +4,9 @@
 #
 #   bench/zip_bench.sh [BUILD_DIR]        (default: build)
 #
-# Builds the deterministic corpus of about 60 MB (bench/corpus.py) under
+# Builds the deterministic corpus of about 60 MB (bench/corpus.py: some
+# 4,300 files, most of them small, so that per-file costs show, and large
+# ones) under
 # BUILD_DIR/bench-zip, zips it with `zip -6`, and times every extractor on
 # the archive (best of RUNS runs, default 3). Prints the wall and CPU times
 # (user + system, the steadier figure on a busy machine), the ratios of ours
