@@ -27,6 +27,8 @@ void ForceDirectories(const std::string& path) {
     platform::CreateDirectory(path);
 }
 
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
 std::string FolderOf(const std::string& path) {
     const size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
@@ -89,16 +91,16 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
     lastFolder_.clear();
     int count = 0;
     std::vector<bool> chosen(entries_.size());
-    size_t end = 0;  // one past the last entry chosen
+    size_t last = 0;  // one past the last entry chosen
     for (size_t i = 0; i < entries_.size(); ++i)
-        if ((chosen[i] = select(i))) end = i + 1;
+        if ((chosen[i] = select(i))) last = i + 1;
     try {
         OpenArchive();
         // Every entry before the last one chosen claims its stretch of the
         // archive, chosen or not, so the outcome does not hang on the
         // selection.
         DataClaims claims;
-        for (size_t i = 0; i < end; ++i) {
+        for (size_t i = 0; i < last; ++i) {
             const TZipHeaderInfo& entry = entries_[i];
             if (chosen[i]) ProcessMessages();
             const std::optional<uint64_t> names = ReadLocalHeader(entry);
@@ -107,8 +109,9 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
                 continue;
             }
             const uint64_t begin = entry.localHeaderOffset;
-            const uint64_t length = records::local::kSize + *names + entry.compressedSize;
-            const bool own = claims.Claim(entry.diskNumberStart, begin, begin + length < begin ? UINT64_MAX : begin + length);
+            const uint64_t length = SaturatingAdd(records::local::kSize + *names, entry.compressedSize);
+            const uint64_t end = SaturatingAdd(begin, length);
+            const bool own = claims.Claim(entry.diskNumberStart, begin, end);
             if (!chosen[i]) continue;
             if (!own) {
                 Report(entry, {}, EntryOutcome::SharedData);
