@@ -50,7 +50,7 @@ pin "$OUT/paths.arj"
 row paths.arj --root "$(src $s)" --method 1 --expected paths
 check paths.arj --root "$(src $s)"
 
-# --- host: Russian names in CP866 bytes, text members; UNIX original and a DOS-like copy
+# --- host: Russian names in CP866 bytes, text members; a UNIX archive and a DOS-like copy of it
 s=host
 R1=$'\x8e\xe2\xe7\xf1\xe2.txt'                                    # Отчёт.txt
 R2=$'\x84\xae\xaa\xe3\xac\xa5\xad\xe2\xeb/\x8f\xa8\xe1\xec\xac\xae.txt'  # Документы/Письмо.txt
