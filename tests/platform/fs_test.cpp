@@ -390,6 +390,52 @@ TEST(Attributes, StoredWordIsListedAndForeignValuesAreIgnored) {
     EXPECT_EQ(GetFileAttributes(dir / "h"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
 
+// On an open file the archive bit alone stores no word on a file the handle
+// created; a file found in place loses the word it had; other bits store
+// the whole word; read-only goes to the mode either way.
+TEST(Attributes, SetOnTheOpenFile) {
+    TempDir dir;
+    if (!UserXattrsWork(dir.path())) GTEST_SKIP() << "no user extended attributes on this file system";
+    const auto word = [](const std::string& path) {
+        char buf[32] = {};
+        const ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", buf, sizeof buf - 1);
+        return n < 0 ? std::string("none") : std::string(buf, static_cast<size_t>(n));
+    };
+    struct Case {
+        const char* name;
+        bool existing;  // written with a word before, then opened as it is
+        uint32_t attributes;
+        const char* word;
+        uint32_t readBack;
+    } cases[] = {
+        {"new-archive", false, FILE_ATTRIBUTE_ARCHIVE, "none", FILE_ATTRIBUTE_NORMAL},
+        {"new-normal", false, FILE_ATTRIBUTE_NORMAL, "none", FILE_ATTRIBUTE_NORMAL},
+        {"new-readonly", false, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, "none", FILE_ATTRIBUTE_READONLY},
+        {"new-hidden", false, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE, "0x22",
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+        {"old-archive", true, FILE_ATTRIBUTE_ARCHIVE, "none", FILE_ATTRIBUTE_NORMAL},
+        {"old-system", true, FILE_ATTRIBUTE_SYSTEM, "0x4", FILE_ATTRIBUTE_SYSTEM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        File f;
+        if (c.existing) {
+            WriteText(path, "old");
+            ASSERT_TRUE(SetFileAttributes(path, FILE_ATTRIBUTE_HIDDEN));
+            ASSERT_TRUE(f.open(path, File::Write, File::OpenExisting));
+        } else {
+            ASSERT_TRUE(f.open(path, File::Write, File::CreateAlways));
+        }
+        ASSERT_EQ(f.write("data", 4), 4);
+        ASSERT_TRUE(f.setAttributes(c.attributes));
+        EXPECT_EQ(f.write("!", 1), 1) << "the handle still writes";
+        f.close();
+        EXPECT_EQ(word(path), c.word);
+        EXPECT_EQ(GetFileAttributes(path), c.readBack);
+    }
+}
+
 TEST(Times, SetAndReadBackAt100NanosecondPrecision) {
     TempDir dir;
     const std::string file = dir / "t";
