@@ -1,12 +1,11 @@
 #include "bwt/block_compressor.h"
 
-#include <zlib.h>
-
 #include <stdexcept>
 
 #include "bwt/archive_headers.h"
 #include "bwt/bit_file.h"
 #include "bwt/coded_values.h"
+#include "qor/platform/crc32.h"
 
 namespace qor::bwt {
 
@@ -18,7 +17,7 @@ int64_t TBlockCompressor::WriteBlock(TBitFile& archive, const uint8_t* data, int
     FEncoder.EncodeBlock(FValues, FCoded);
 
     TDataBlockHeader header;
-    header.BlockCrc = static_cast<uint32_t>(crc32(0L, data, static_cast<uInt>(length)));
+    header.BlockCrc = platform::Crc32(0, data, static_cast<size_t>(length));
     header.PackedSize = static_cast<uint32_t>(FCoded.size());
     header.PrimaryIndex = sorted.PrimaryIndex;
     header.SentinelPos = sorted.SentinelPos;

@@ -1,19 +1,15 @@
 #include "bwt/block_expansion.h"
 
-#include <zlib.h>
-
 #include <utility>
 
 #include "bwt/bit_file.h"
 #include "bwt/bit_reading.h"
 #include "bwt/structured_decoder.h"
+#include "qor/platform/crc32.h"
 
 namespace qor::bwt {
 
-uint32_t BlockCrc32(const uint8_t* buf, int32_t len) {
-    const uLong crc = crc32(0L, Z_NULL, 0);
-    return static_cast<uint32_t>(crc32(crc, buf + 1, static_cast<uInt>(len)));
-}
+uint32_t BlockCrc32(const uint8_t* buf, int32_t len) { return platform::Crc32(0, buf + 1, static_cast<size_t>(len)); }
 
 TBlockWorkspace::TBlockWorkspace()
     : FData(std::make_unique_for_overwrite<uint8_t[]>(TBlockExpansion::kBufferBytes)),
