@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "core/component_rows.h"
 #include "core/dispatcher.h"
 #include "core/messages.h"
 #include "core/temp_dir.h"
@@ -39,7 +40,7 @@ protected:
                 row.family != EngineFamily::Ace)
                 continue;
             const EngineId id = row.engine;
-            engines_.outside[id] = [this, id](platform::HWND owner, const std::string& archive,
+            engines_.rows[id] = [this, id](platform::HWND owner, const std::string& archive,
                                               const std::string& dest) {
                 calls_.push_back({id, owner, archive, dest});
                 if (!produce_.empty()) WriteFile(dest_ + "/" + produce_, "data");
@@ -69,7 +70,7 @@ protected:
 // backslash and the owner window; nothing else is called.
 TEST_F(DispatcherTest, EveryOutsideRowCallsItsEngine) {
     for (const auto& row : RouteTable()) {
-        if (engines_.outside.count(row.engine) == 0) continue;
+        if (engines_.rows.count(row.engine) == 0) continue;
         for (auto extension : row.extensions) {
             calls_.clear();
             const std::string archive = dir_ + "/A" + std::string(extension);
@@ -133,8 +134,8 @@ TEST_F(DispatcherTest, UnknownFormatThenFailure) {
 // A row whose engine is not there (its library could not be bound, or it
 // has not been built) fails with the failure message, ACE included.
 TEST_F(DispatcherTest, MissingEngineFailsOnlyItsRows) {
-    engines_.outside.erase(EngineId::Unrar);
-    engines_.outside.erase(EngineId::UnAceV2);
+    engines_.rows.erase(EngineId::Unrar);
+    engines_.rows.erase(EngineId::UnAceV2);
     for (const std::string name : {"a.rar", "a.ace", "a.zip", "a.vesklib", "a.cab"}) {
         ui_.ui().clear();
         const std::string archive = dir_ + "/" + name;
@@ -169,7 +170,6 @@ public:
     }
     void SetZipName(const std::string& v) override { log.push_back("ZipName=" + v); }
     void SetDestDir(const std::string& v) override { dest = v; log.push_back("DestDir=" + v); }
-    void SetTempPath(const std::string& v) override { log.push_back("TempPath=" + v); }
     void ReadDirectory() override { log.push_back("ReadDirectory"); }
     std::string EntryName(int index) override {
         if (throwOnEntry) throw platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -195,13 +195,13 @@ public:
 
 TEST_F(DispatcherTest, ZipRowSequenceAndPreDelete) {
     FakeZip zip;
-    engines_.zip = &zip;
+    engines_.rows[EngineId::ZipEngine] = ZipRow(zip);
     WriteFile(dest_ + "/z.txt", "old");
     const std::string archive = dir_ + "/a.ZIP";
     EXPECT_EQ(Unpack(archive, dest_), "z.txt");
     const std::vector<std::string> expected = {
         "RecreateDirs=0", "OEMConvert=flexible", "ZipName=" + archive, "DestDir=" + dest_ + "\\",
-        "TempPath=/tmp/qor-temp\\", "ReadDirectory", "FirstFileIndex", "EntryName 2", "LandingName 2",
+        "ReadDirectory", "FirstFileIndex", "EntryName 2", "LandingName 2",
         "ExtractEntry 2 existed=0"};
     EXPECT_EQ(zip.log, expected);
     EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{"Ура! Получилось! Вроде бы.\rФайл: z.txt"});
@@ -212,7 +212,7 @@ TEST_F(DispatcherTest, ZipRowSequenceAndPreDelete) {
 TEST_F(DispatcherTest, ZipExtractingNothingFails) {
     FakeZip zip;
     zip.extracted = 0;
-    engines_.zip = &zip;
+    engines_.rows[EngineId::ZipEngine] = ZipRow(zip);
     WriteFile(dest_ + "/z.txt", "old");
     const std::string archive = dir_ + "/a.zip";
     EXPECT_EQ(Unpack(archive, dest_), "");
@@ -224,7 +224,7 @@ TEST_F(DispatcherTest, GuardedErrorShowsOnlyTheErrorMessage) {
     FakeZip zip;
     zip.throwOnEntry = true;
     zip.firstFile = 0;
-    engines_.zip = &zip;
+    engines_.rows[EngineId::ZipEngine] = ZipRow(zip);
     const std::string archive = dir_ + "/empty.zip";
     EXPECT_EQ(Unpack(archive, dest_), "");
     EXPECT_EQ(ui_.boxTexts(), std::vector<std::string>{
@@ -253,7 +253,7 @@ public:
 
 TEST_F(DispatcherTest, VeskRowSequenceAndGuard) {
     FakeVesk vesk;
-    engines_.vesk = &vesk;
+    engines_.rows[EngineId::VeskPack] = VeskRow(vesk);
     const std::string archive = dir_ + "/a.vesklib";
     EXPECT_EQ(Unpack(archive, dest_), "v.txt");
     EXPECT_EQ(vesk.log, (std::vector<std::string>{"WorkPath=/tmp/qor-temp", "Open " + archive,
@@ -280,7 +280,7 @@ public:
 // message of the dispatcher's own.
 TEST_F(DispatcherTest, UnguardedCabinetErrorLeavesTheCall) {
     ThrowingCab cab;
-    engines_.cab = &cab;
+    engines_.rows[EngineId::Cab] = CabRow(cab);
     std::string firstName;
     EXPECT_THROW(UnpackArchive(engines_, kOwner, dir_ + "/a.cab", dest_, firstName), platform::EFOpenError);
     EXPECT_TRUE(ui_.boxTexts().empty());

@@ -32,7 +32,7 @@ protected:
         WriteFile(script, "#!/bin/sh\necho \"$1\" >> '" + shellLog_ + "'\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         setenv("QOR_SHELL_OPEN", script.c_str(), 1);
-        engines_.outside[EngineId::Morl32] = [this](platform::HWND, const std::string&, const std::string&) {
+        engines_.rows[EngineId::Morl32] = [this](platform::HWND, const std::string&, const std::string&) {
             if (throwing_) throw std::runtime_error("engine broke");
             if (!report_.empty()) WriteFile(dest_ + "/" + report_, "x");
             return report_;

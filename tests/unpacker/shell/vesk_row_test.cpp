@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/component_rows.h"
 #include "core/vesk_component.h"
 #include "unpacker/bwt/bwt_test_support.h"
 #include "unpacker/shell/testutil/component_row.h"
@@ -19,7 +20,7 @@ class VeskRowTest : public testutil::ComponentRowTest {
 protected:
     void SetUp() override {
         ComponentRowTest::SetUp();
-        engines_.vesk = &vesk_;
+        engines_.rows[EngineId::VeskPack] = VeskRow(vesk_);
     }
 
     VeskPackComponent vesk_;

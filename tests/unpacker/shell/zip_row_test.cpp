@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/component_rows.h"
 #include "core/dispatcher.h"
 #include "core/temp_dir.h"
 #include "core/zip_component.h"
@@ -22,7 +23,7 @@ class ZipRowTest : public testutil::ComponentRowTest {
 protected:
     void SetUp() override {
         ComponentRowTest::SetUp();
-        engines_.zip = &zip_;
+        engines_.rows[EngineId::ZipEngine] = ZipRow(zip_);
     }
 
     ZipEngineComponent zip_;

@@ -14,7 +14,6 @@ public:
     virtual void SetOEMConvert(OemConvert value) = 0;
     virtual void SetZipName(const std::string& value) = 0;
     virtual void SetDestDir(const std::string& value) = 0;
-    virtual void SetTempPath(const std::string& value) = 0;
     virtual void ReadDirectory() = 0;
     virtual std::string EntryName(int index) = 0;  // raises when there is no such entry
     // The first entry that is a file (0 when none is).

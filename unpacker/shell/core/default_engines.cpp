@@ -8,6 +8,7 @@
 #include "bindings/uSQX_Ctrl.h"
 #include "bindings/wcx_modules.h"
 #include "core/cab_engine.h"
+#include "core/component_rows.h"
 #include "core/engines.h"
 #include "core/temp_dir.h"
 #include "core/vesk_component.h"
@@ -25,31 +26,31 @@ Engines DefaultEngines() {
     b::unyz1::Binding();
     b::bga32::Binding();
     b::tar32::Binding();
-    engines.outside[EngineId::Morl32] = b::morl32::ExtractFirst;
-    engines.outside[EngineId::Kelt32] = b::Kelt32::ExtractFirst;
-    engines.outside[EngineId::Unyz1] = b::unyz1::ExtractFirst;
-    engines.outside[EngineId::Bga32] = b::bga32::ExtractFirst;
-    engines.outside[EngineId::Tar32] = b::tar32::ExtractFirst;
+    engines.rows[EngineId::Morl32] = b::morl32::ExtractFirst;
+    engines.rows[EngineId::Kelt32] = b::Kelt32::ExtractFirst;
+    engines.rows[EngineId::Unyz1] = b::unyz1::ExtractFirst;
+    engines.rows[EngineId::Bga32] = b::bga32::ExtractFirst;
+    engines.rows[EngineId::Tar32] = b::tar32::ExtractFirst;
 
     // The RAR, ACE and plug-in libraries are loaded at their first use, so
     // a missing one fails only its own formats; the SQX library is loaded
     // for each archive.
-    engines.outside[EngineId::Unrar] = [](platform::HWND, const std::string& archive,
+    engines.rows[EngineId::Unrar] = [](platform::HWND, const std::string& archive,
                                           const std::string& dest) {
         return b::unrar::ExtractFirst(archive, dest);
     };
-    engines.outside[EngineId::UnAceV2] = [](platform::HWND, const std::string& archive,
+    engines.rows[EngineId::UnAceV2] = [](platform::HWND, const std::string& archive,
                                             const std::string& dest) {
         return b::UnAceV2::ExtractFirst(archive, dest, TempDir());
     };
-    engines.outside[EngineId::USqxCtrl] = [](platform::HWND, const std::string& archive,
+    engines.rows[EngineId::USqxCtrl] = [](platform::HWND, const std::string& archive,
                                              const std::string& dest) {
         return b::uSQX_Ctrl::ExtractFirst(archive, dest, TempDir());
     };
     for (const auto& route : RouteTable()) {
         b::WcxPlugin* plugin = b::PluginModule(route.module);
         if (!plugin) continue;
-        engines.outside[route.engine] = [plugin](platform::HWND, const std::string& archive,
+        engines.rows[route.engine] = [plugin](platform::HWND, const std::string& archive,
                                                  const std::string& dest) {
             return plugin->ExtractFirst(archive, dest);
         };
@@ -57,11 +58,11 @@ Engines DefaultEngines() {
 
     // The form's components live as long as the program.
     static ZipEngineComponent zip;
-    engines.zip = &zip;
+    engines.rows[EngineId::ZipEngine] = ZipRow(zip);
     static VeskPackComponent veskPack;
-    engines.vesk = &veskPack;
+    engines.rows[EngineId::VeskPack] = VeskRow(veskPack);
     static CabEngine cab;
-    engines.cab = &cab;
+    engines.rows[EngineId::Cab] = CabRow(cab);
     return engines;
 }
 

@@ -16,14 +16,14 @@ enum class EngineId {
     USqxCtrl, Unyz1, Tar32,
 };
 
-// How the dispatcher drives an engine.
+// How the dispatcher reports what a row's ExtractFirst did.
 enum class EngineFamily {
-    Outside,   // ExtractFirst(archive, dest): RAR, SQX, packer plug-ins
-    Archiver,  // ExtractFirst(owner, archive, dest): common archiver API libraries
+    Outside,   // RAR, SQX, packer plug-ins (no owner window)
+    Archiver,  // common archiver API libraries (the form's window as owner)
     Ace,       // as Outside, but an empty name ends the run silently
-    Zip,       // the ZIP engine component, guarded
-    Vesk,      // the BWT archive component, guarded
-    Cabinet,   // the CAB engine component, not guarded
+    Zip,       // the ZIP engine component: its errors are shown and end the run
+    Vesk,      // the BWT archive component: likewise
+    Cabinet,   // the CAB engine component: its errors leave the dispatcher
 };
 
 struct EngineRoute {

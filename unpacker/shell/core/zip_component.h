@@ -11,7 +11,6 @@ public:
     void SetOEMConvert(OemConvert value) override;
     void SetZipName(const std::string& value) override { engine_.SetZipName(value); }
     void SetDestDir(const std::string& value) override { engine_.SetDestDir(value); }
-    void SetTempPath(const std::string& value) override { engine_.TempPath = value; }
     void ReadDirectory() override { engine_.ReadDirectory(); }
     std::string EntryName(int index) override { return engine_.EntryName(index); }
     int FirstFileIndex() override { return engine_.FirstFileIndex(); }
