@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+
+#include "testutil/requirement.h"
 
 namespace {
 
@@ -70,10 +73,21 @@ TEST_F(QorunpackConsole, HelpIsAUsageTextAndSuccess) {
         EXPECT_EQ(run.output.rfind("Usage: qorunpack [--console] [ARCHIVE DEST]", 0), 0u) << help << "\n" << run.output;
         EXPECT_NE(run.output.find("130"), std::string::npos) << run.output;
     }
-    // Wrong arguments: the same text on standard error, status 2.
-    const ProgramRun wrong = RunProgram("'" + (root_ / "bin" / "qorunpack").string() + "' one 2>&1 >/dev/null");
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.output.rfind("Usage: qorunpack", 0), 0u) << wrong.output;
+    // Wrong arguments: what is wrong, the usage line and the hint to --help
+    // on standard error, nothing on standard output, status 2.
+    const std::string program = "'" + (root_ / "bin" / "qorunpack").string() + "' ";
+    for (const auto& [args, what] : {std::pair<std::string, std::string>{"one", "ARCHIVE and DEST go together"},
+                                     {"a b c", "ARCHIVE and DEST go together"},
+                                     {"--bogus a b", "unknown option '--bogus'"},
+                                     {"--console", "--console needs ARCHIVE DEST"}}) {
+        const ProgramRun wrong = RunProgram(program + args + " </dev/null 2>&1 >/dev/null");
+        EXPECT_EQ(wrong.status, 2) << args;
+        EXPECT_EQ(wrong.output, "qorunpack: " + what +
+                                    "\nUsage: qorunpack [--console] [ARCHIVE DEST]\n"
+                                    "Try 'qorunpack --help' for more information.\n")
+            << args;
+        EXPECT_EQ(RunProgram(program + args + " </dev/null 2>/dev/null").output, "") << args;
+    }
 }
 
 TEST_F(QorunpackConsole, UnknownFormatThenFailureNamingTheArchive) {
@@ -123,8 +137,9 @@ TEST_F(QorunpackConsole, MissingPluginOrLibraryFailsOnlyItsOwnFormat) {
 TEST_F(QorunpackConsole, ZipArchiveGivesItsFirstFile) {
     fs::create_directories(root_ / "src" / "docs");
     std::ofstream(root_ / "src" / "docs" / "readme.txt") << "read me";
+    QOR_REQUIRE(std::system("command -v zip >/dev/null 2>&1") == 0, "zip is not installed");
     const std::string zip = "cd '" + (root_ / "src").string() + "' && zip -q -r ../docs.zip docs";
-    if (std::system(zip.c_str()) != 0) GTEST_SKIP() << "zip is not installed";
+    ASSERT_EQ(std::system(zip.c_str()), 0) << "zip failed: " << zip;
     const ProgramRun run = Unpack((root_ / "docs.zip").string());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Файл: readme.txt"), std::string::npos) << run.output;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "testutil/child_process.h"
+#include "testutil/requirement.h"
 #include "testutil/zip_builder.h"
 #include "unpacker/shell/testutil/scratch.h"
 
@@ -36,8 +37,10 @@ protected:
         for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
         return n;
     }
-    bool Zip(const std::string& args) {
-        return std::system(("cd '" + dir_ + "/src' && zip -q " + args + " >/dev/null 2>&1").c_str()) == 0;
+    // Runs zip in src/; whether zip is there at all is asked first.
+    static bool HaveZip() { return std::system("command -v zip >/dev/null 2>&1") == 0; }
+    int Zip(const std::string& args) {
+        return std::system(("cd '" + dir_ + "/src' && zip -q " + args + " >/dev/null 2>&1").c_str());
     }
     std::string dir_;
 };
@@ -58,7 +61,8 @@ TEST_F(ZipxTest, ExtractsEverythingWithFolders) {
     fs::create_directories(dir_ + "/src/docs/deep");
     std::ofstream(dir_ + "/src/docs/deep/a.txt") << "alpha";
     std::ofstream(dir_ + "/src/top.txt") << std::string(100000, 't');
-    if (!Zip("-r ../made.zip docs top.txt")) GTEST_SKIP() << "zip is not installed";
+    QOR_REQUIRE(HaveZip(), "zip is not installed");
+    ASSERT_EQ(Zip("-r ../made.zip docs top.txt"), 0) << "zip failed";
     const auto run = Zipx({dir_ + "/made.zip", dir_ + "/out"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(qor::testutil::ReadFile(dir_ + "/out/docs/deep/a.txt"), "alpha");

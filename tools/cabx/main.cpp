@@ -2,22 +2,24 @@
 // that the cabinet's folders continue into, with the stored folders, into a
 // destination folder, through the form's cabinet component.
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "cab/cab_exceptions.h"
 #include "cab/cab_kit.h"
 #include "cab/fdi_error_text.h"
+#include "console/command_line.h"
+#include "console/destination.h"
+#include "console/exit_status.h"
 #include "qor/platform/break_signal.h"
-#include "qor/platform/fs.h"
 #include "qor/platform/member_path.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailures = 1;  // some file was not extracted
-constexpr int kExitError = 2;     // the cabinet could not be read, or the command line was wrong
+using qor::tools::kExitError;
+using qor::tools::kExitFailures;
+using qor::tools::kExitOk;
+using qor::tools::Shown;
 
 const char kUsage[] =
     "Usage: cabx ARCHIVE DEST\n"
@@ -39,33 +41,21 @@ const char kUsage[] =
     "  2    the cabinet could not be read, or the command line was wrong\n"
     "  130  interrupted by Ctrl-C; the file being written is removed\n";
 
-std::string Shown(const std::string& path) { return qor::platform::NativePath(path); }
-
-bool MakeFolder(const std::string& folder) {
-    if (qor::platform::DirectoryExists(folder)) return true;
-    const size_t cut = folder.find_last_of("\\/", folder.size() > 1 ? folder.size() - 2 : 0);
-    if (cut != std::string::npos && cut > 0) MakeFolder(folder.substr(0, cut));
-    return qor::platform::CreateDirectory(folder) || qor::platform::DirectoryExists(folder);
-}
+constexpr qor::tools::Tool kCabx{"cabx", kUsage};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return kExitError;
-    }
-    const std::string archivePath = argv[1];
-    const std::string dest = argv[2];
+    const qor::tools::Arguments args = qor::tools::ReadArguments(argc, argv, {});
+    if (args.help) return qor::tools::ShowHelp(kCabx);
+    if (!args.error.empty()) return qor::tools::WrongCommandLine(kCabx, args.error);
+    if (args.operands.size() != 2)
+        return qor::tools::WrongCommandLine(kCabx, args.operands.size() < 2 ? "ARCHIVE and DEST are needed"
+                                                                            : "too many arguments");
+    const std::string& archivePath = args.operands[0];
+    const std::string& dest = args.operands[1];
     qor::platform::CatchBreakSignal();
-    if (!MakeFolder(dest)) {
-        std::fprintf(stderr, "cabx: cannot create %s\n", Shown(dest).c_str());
-        return kExitError;
-    }
+    if (!qor::tools::MakeDestination(kCabx, dest)) return kExitError;
 
     qor::cab::TCabKit kit;
     kit.ExtractOptions = qor::cab::eoCreateDirs | qor::cab::eoRestorePath;
@@ -103,10 +93,7 @@ int main(int argc, char** argv) {
     };
     qor::cab::TCabArchive::Failure failure;
     if (!kit.Archive()->Extract(choose, {}, done, &failure, refused)) {
-        if (qor::platform::BreakSignaled()) {
-            std::fprintf(stderr, "cabx: interrupted\n");
-            return qor::platform::kBreakExitCode;
-        }
+        if (qor::platform::BreakSignaled()) return qor::tools::Interrupted(kCabx);
         const std::string file = failure.unfinished.empty() ? "" : Shown(failure.unfinished) + " removed, ";
         const std::string why =
             failure.thrown.empty() ? qor::cab::FdiErrorText(kit.Archive()->Error().erfOper) : failure.thrown;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "console/command_line.h"
 #include "qor/platform/fs.h"
 
 namespace kelt_tool {
@@ -50,7 +51,7 @@ Arguments ReadArguments(const std::vector<std::string>& argv) {
     Arguments a;
     a.args = argv;
     for (const std::string& arg : argv)
-        if (arg == "--help" || arg == "-h") a.help = true;
+        if (qor::tools::IsHelpWord(arg)) a.help = true;
     int switchChar = 0;
     int positional = 0;
     char command = 0;

@@ -11,23 +11,23 @@
 // anything failed (see Usage). Ctrl-C stops the command as Cancel does.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Kelt32J.h"
 #include "arguments.h"
+#include "console/command_line.h"
+#include "console/console_questions.h"
+#include "console/exit_status.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/process.h"
 #include "qor/platform/ui.h"
 
 namespace {
 
-// Exit statuses; Ctrl-C gives qor::platform::kBreakExitCode (130).
-constexpr int kExitOk = 0;
-constexpr int kExitFailures = 1;  // the command ran through, but something failed
-constexpr int kExitError = 2;     // the command stopped, or the command line was wrong
+using qor::tools::kExitError;     // the command stopped, or the command line was wrong
+using qor::tools::kExitFailures;  // the command ran through, but something failed
+using qor::tools::kExitOk;
 
 const char kUsage[] =
     "Usage: kelt COMMAND ARCHIVE [DESTINATION] [PATTERN...] [-SWITCHES]\n"
@@ -59,39 +59,7 @@ const char kUsage[] =
     "       the command line was wrong (unknown command, invalid switch)\n"
     "  130  interrupted by Ctrl-C; the member being written is removed\n";
 
-// The console backend for questions and message boxes; the progress window
-// stays silent so that a shell sees only the library's output text.
-class KeltUi final : public qor::platform::UiService {
-public:
-    KeltUi() : console_(qor::platform::MakeConsoleUi()) {}
-    int messageBox(const qor::platform::MessageBoxRequest& r) override { return console_->messageBox(r); }
-    qor::platform::DialogResult dialog(const qor::platform::DialogRequest& r) override { return console_->dialog(r); }
-    std::unique_ptr<qor::platform::ProgressWindow> progress(const qor::platform::ProgressRequest&) override {
-        return std::make_unique<SilentProgress>();
-    }
-    std::optional<std::string> openFile(const qor::platform::FileChooserRequest& r) override {
-        return console_->openFile(r);
-    }
-    std::optional<std::string> saveFile(const qor::platform::FileChooserRequest& r) override {
-        return console_->saveFile(r);
-    }
-    std::optional<std::string> chooseFolder(const qor::platform::FolderChooserRequest& r) override {
-        return console_->chooseFolder(r);
-    }
-    void pump() override { console_->pump(); }
-    void beep(unsigned type) override { console_->beep(type); }
-    bool interactive() const override { return console_->interactive(); }
-
-private:
-    class SilentProgress final : public qor::platform::ProgressWindow {
-    public:
-        void setField(int, const std::string&) override {}
-        void setPermille(int) override {}
-        bool cancelled() const override { return false; }
-        void close() override {}
-    };
-    std::shared_ptr<qor::platform::UiService> console_;
-};
+constexpr qor::tools::Tool kKelt{"kelt", kUsage};
 
 // The library's output text, printed as it comes.
 void PrintText(const char* text, DWORD length, void*) {
@@ -109,7 +77,7 @@ F Entry(qor::platform::LibraryHandle lib, const char* name) {
 // The status of a command that returned `rc`, with what went wrong on
 // standard error.
 int Status(int rc, const KeltCommandFailures& f) {
-    if (qor::platform::BreakSignaled()) return qor::platform::kBreakExitCode;
+    if (qor::platform::BreakSignaled()) return qor::tools::kExitInterrupted;
     if (rc != 0) std::fprintf(stderr, "kelt: result %d (0x%04X)\n", rc, static_cast<unsigned>(rc));
     if (rc >= 0x8000) return kExitError;
     std::string what;
@@ -129,24 +97,16 @@ int Status(int rc, const KeltCommandFailures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return kExitError;
-    }
     const kelt_tool::Arguments args = kelt_tool::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (!args.unknownCommand.empty() || args.noCommand) {
-        if (!args.unknownCommand.empty())
-            std::fprintf(stderr, "kelt: unknown command '%s'\n", args.unknownCommand.c_str());
-        else
-            std::fprintf(stderr, "kelt: no command given\n");
-        std::fprintf(stderr, "Try 'kelt --help' for the commands and switches.\n");
-        return kExitError;
-    }
-    qor::platform::InstallUi(std::make_shared<KeltUi>());
+    if (args.help) return qor::tools::ShowHelp(kKelt);
+    if (!args.unknownCommand.empty())
+        return qor::tools::WrongCommandLine(kKelt, "unknown command '" + args.unknownCommand + "'");
+    if (args.noCommand) return qor::tools::WrongCommandLine(kKelt, "no command given");
+    // The progress window stays silent, so that a shell sees only the
+    // library's output text.
+    qor::tools::ConsoleQuestionsOptions questions;
+    questions.silentProgress = true;
+    qor::platform::InstallUi(qor::tools::MakeConsoleQuestions(questions));
     qor::platform::LibraryHandle lib = qor::platform::LoadLibrary("somelibs\\Kelt32J.DLL");
     if (!lib) {
         std::fprintf(stderr, "kelt: cannot load somelibs/Kelt32J.DLL: %s\n",

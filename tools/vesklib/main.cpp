@@ -7,17 +7,16 @@
 //
 // One line per member as it is done; the exit status tells whether anything
 // failed (see Usage). Ctrl-C stops and removes the file being written.
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bwt/parallel_expander.h"
 #include "commands.h"
+#include "console/exit_status.h"
 #include "qor/platform/break_signal.h"
 
-namespace {
+namespace vesklib_tool {
 
 const char kUsage[] =
     "Usage: vesklib pack ARCHIVE FILE...\n"
@@ -49,44 +48,32 @@ const char kUsage[] =
     "       archive), or the command line was wrong\n"
     "  130  interrupted by Ctrl-C; the file being written is removed\n";
 
-}  // namespace
+}  // namespace vesklib_tool
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args;
-    bool options = true;
+    using vesklib_tool::kVesklib;
+    const qor::tools::Arguments args = qor::tools::ReadArguments(argc, argv, {{"--threads", true}});
+    if (args.help) return qor::tools::ShowHelp(kVesklib);
+    if (!args.error.empty()) return qor::tools::WrongCommandLine(kVesklib, args.error);
     int threads = qor::bwt::DefaultExpandThreads();
-    for (int i = 1; i < argc; ++i) {
-        if (options && (std::strcmp(argv[i], "--threads") == 0 || std::strncmp(argv[i], "--threads=", 10) == 0)) {
-            const char* value = argv[i][9] == '=' ? argv[i] + 10 : (i + 1 < argc ? argv[++i] : "");
-            char* end = nullptr;
-            const long n = std::strtol(value, &end, 10);
-            if (*value == '\0' || *end != '\0' || n < 1 || n > 64) {
-                std::fprintf(stderr, "vesklib: --threads takes a number from 1 to 64\n\n");
-                std::fputs(kUsage, stderr);
-                return vesklib_tool::kExitError;
-            }
-            threads = static_cast<int>(n);
-            continue;
-        }
-        if (options && std::strcmp(argv[i], "--") == 0) {
-            options = false;
-            continue;
-        }
-        if (options && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)) {
-            std::fputs(kUsage, stdout);
-            return vesklib_tool::kExitOk;
-        }
-        args.emplace_back(argv[i]);
+    if (const auto given = args.options.find("--threads"); given != args.options.end()) {
+        const char* value = given->second.c_str();
+        char* end = nullptr;
+        const long n = std::strtol(value, &end, 10);
+        if (*value == '\0' || *end != '\0' || n < 1 || n > 64)
+            return qor::tools::WrongCommandLine(kVesklib, "--threads takes a number from 1 to 64");
+        threads = static_cast<int>(n);
     }
-    const std::string command = args.empty() ? "" : args[0];
-    const bool fits = (command == "pack" && args.size() >= 3) || (command == "unpack" && args.size() == 3) ||
-                      (command == "list" && args.size() == 2);
-    if (!fits) {
-        std::fputs(kUsage, stderr);
-        return vesklib_tool::kExitError;
-    }
+    const std::vector<std::string>& words = args.operands;
+    const std::string command = words.empty() ? "" : words[0];
+    if (command != "pack" && command != "unpack" && command != "list")
+        return qor::tools::WrongCommandLine(kVesklib, command.empty() ? "no command given"
+                                                                      : "unknown command '" + command + "'");
+    const bool fits = (command == "pack" && words.size() >= 3) || (command == "unpack" && words.size() == 3) ||
+                      (command == "list" && words.size() == 2);
+    if (!fits) return qor::tools::WrongCommandLine(kVesklib, "wrong number of arguments for " + command);
     qor::platform::CatchBreakSignal();
-    if (command == "pack") return vesklib_tool::Pack(args[1], {args.begin() + 2, args.end()});
-    if (command == "unpack") return vesklib_tool::Unpack(args[1], args[2], threads);
-    return vesklib_tool::List(args[1]);
+    if (command == "pack") return vesklib_tool::Pack(words[1], {words.begin() + 2, words.end()});
+    if (command == "unpack") return vesklib_tool::Unpack(words[1], words[2], threads);
+    return vesklib_tool::List(words[1]);
 }

@@ -10,8 +10,6 @@
 
 namespace vesklib_tool {
 
-std::string Shown(const std::string& path) { return qor::platform::NativePath(path); }
-
 namespace {
 
 std::string FileNamePart(const std::string& path) {
@@ -76,11 +74,7 @@ int Pack(const std::string& archive, const std::vector<std::string>& files) {
         qor::platform::DeleteFile(archive);
         return kExitError;
     }
-    if (qor::platform::BreakSignaled()) {
-        qor::platform::DeleteFile(archive);
-        std::fprintf(stderr, "vesklib: interrupted\n");
-        return qor::platform::kBreakExitCode;
-    }
+    if (qor::platform::BreakSignaled()) return qor::tools::Interrupted(kVesklib, archive);
     return failures ? kExitFailures : kExitOk;
 }
 

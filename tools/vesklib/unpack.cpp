@@ -22,13 +22,6 @@ namespace vesklib_tool {
 
 namespace {
 
-bool MakeFolder(const std::string& folder) {
-    if (qor::platform::DirectoryExists(folder)) return true;
-    const size_t cut = folder.find_last_of("\\/", folder.size() > 1 ? folder.size() - 2 : 0);
-    if (cut != std::string::npos && cut > 0) MakeFolder(folder.substr(0, cut));
-    return qor::platform::CreateDirectory(folder) || qor::platform::DirectoryExists(folder);
-}
-
 // The stored time and attributes, set on the open file.
 void SetStamp(qor::platform::File& file, uint32_t dos, uint32_t attributes) {
     int64_t seconds = 0;
@@ -63,10 +56,7 @@ std::optional<std::string> Target(const std::string& destination, const std::str
 }  // namespace
 
 int Unpack(const std::string& archive, const std::string& destination, int threads) {
-    if (!MakeFolder(destination)) {
-        std::fprintf(stderr, "vesklib: cannot create %s\n", Shown(destination).c_str());
-        return kExitError;
-    }
+    if (!qor::tools::MakeDestination(kVesklib, destination)) return kExitError;
     int failures = 0;
     int damaged = 0;
     std::string unfinished;
@@ -160,11 +150,7 @@ int Unpack(const std::string& archive, const std::string& destination, int threa
         std::fprintf(stderr, "vesklib: %s: %s\n", Shown(archive).c_str(), e.what());
         return kExitError;
     }
-    if (qor::platform::BreakSignaled()) {
-        if (!unfinished.empty()) qor::platform::DeleteFile(unfinished);
-        std::fprintf(stderr, "vesklib: interrupted\n");
-        return qor::platform::kBreakExitCode;
-    }
+    if (qor::platform::BreakSignaled()) return qor::tools::Interrupted(kVesklib, unfinished);
     if (damaged) return kExitError;
     return failures ? kExitFailures : kExitOk;
 }

@@ -1,34 +1,17 @@
 #include "arguments.h"
 
+#include "console/command_line.h"
+
 namespace zipx_tool {
 
-Arguments ReadArguments(const std::vector<std::string>& argv) {
+Arguments ReadArguments(int argc, const char* const* argv) {
+    const qor::tools::Arguments read = qor::tools::ReadArguments(argc, argv, {{"--password", true}});
     Arguments a;
-    std::vector<std::string> positional;
-    bool options = true;
-    for (size_t i = 0; i < argv.size(); ++i) {
-        const std::string& arg = argv[i];
-        if (options && (arg == "--help" || arg == "-h")) {
-            a.help = true;
-            return a;
-        }
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--password") {
-            if (i + 1 >= argv.size()) {
-                a.error = "--password needs a value";
-                return a;
-            }
-            a.password = argv[++i];
-        } else if (options && arg.rfind("--password=", 0) == 0) {
-            a.password = arg.substr(11);
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            a.error = "unknown option '" + arg + "'";
-            return a;
-        } else {
-            positional.push_back(arg);
-        }
-    }
+    a.help = read.help;
+    a.error = read.error;
+    if (a.help || !a.error.empty()) return a;
+    if (const auto given = read.options.find("--password"); given != read.options.end()) a.password = given->second;
+    const std::vector<std::string>& positional = read.operands;
     if (positional.size() < 2) {
         a.error = positional.empty() ? "no archive given" : "no destination given";
         return a;

@@ -15,6 +15,6 @@ struct Arguments {
     std::string error;  // what is wrong with the command line, if anything
 };
 
-Arguments ReadArguments(const std::vector<std::string>& argv);
+Arguments ReadArguments(int argc, const char* const* argv);
 
 }  // namespace zipx_tool

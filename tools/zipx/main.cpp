@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "arguments.h"
+#include "console/console_questions.h"
+#include "console/destination.h"
+#include "console/exit_status.h"
 #include "qor/platform/break_signal.h"
-#include "qor/platform/exception.h"
 #include "qor/platform/ui.h"
 #include "zip/file_patterns.h"
 #include "zip/zip_engine.h"
@@ -24,9 +26,9 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailures = 1;  // the archive was read, but an entry failed or a pattern matched nothing
-constexpr int kExitError = 2;     // the archive could not be read, extraction stopped, or a wrong command line
+using qor::tools::kExitError;     // the archive could not be read, extraction stopped, or a wrong command line
+using qor::tools::kExitFailures;  // the archive was read, but an entry failed or a pattern matched nothing
+using qor::tools::kExitOk;
 
 const char kUsage[] =
     "Usage: zipx [--password P] ARCHIVE DEST [PATTERN...]\n"
@@ -57,48 +59,17 @@ const char kUsage[] =
     "       the command line was wrong\n"
     "  130  interrupted by Ctrl-C; the file being written is removed\n";
 
-// The console, with the existing-file question asked at most once when no
-// person answers: the first default answer stands for the rest.
-class ZipxUi final : public qor::platform::UiService {
-public:
-    ZipxUi() : console_(qor::platform::MakeConsoleUi()) {}
-    int messageBox(const qor::platform::MessageBoxRequest& r) override {
-        if (r.caption != "File Exists Alert" || console_->interactive()) return console_->messageBox(r);
-        if (!replaceAnswer_) replaceAnswer_ = console_->messageBox(r);
-        return *replaceAnswer_;
-    }
-    qor::platform::DialogResult dialog(const qor::platform::DialogRequest& r) override { return console_->dialog(r); }
-    std::unique_ptr<qor::platform::ProgressWindow> progress(const qor::platform::ProgressRequest& r) override {
-        return console_->progress(r);
-    }
-    std::optional<std::string> openFile(const qor::platform::FileChooserRequest&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const qor::platform::FileChooserRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const qor::platform::FolderChooserRequest&) override {
-        return std::nullopt;
-    }
-    void pump() override {}
-    void beep(unsigned type) override { console_->beep(type); }
-    bool interactive() const override { return console_->interactive(); }
-
-private:
-    std::shared_ptr<qor::platform::UiService> console_;
-    std::optional<int> replaceAnswer_;
-};
+constexpr qor::tools::Tool kZipx{"zipx", kUsage};
 
 bool IsEmptyFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::file_size(path, error) == 0 && !error;
 }
 
-std::string Slashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // The output path as the user named it: relative to DEST when inside it.
 std::string Shown(const std::string& path, const std::string& destination) {
-    std::string shown = Slashes(path);
-    std::string prefix = Slashes(destination);
+    std::string shown = qor::tools::Shown(path);
+    std::string prefix = qor::tools::Shown(destination);
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     if (!prefix.empty() && shown.rfind(prefix + "/", 0) == 0) return shown.substr(prefix.size() + 1);
     return shown;
@@ -123,16 +94,16 @@ const char* OutcomeText(qor::zip::EntryOutcome outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const zipx_tool::Arguments args = zipx_tool::ReadArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (args.help) {
-        std::fputs(kUsage, stdout);
-        return kExitOk;
-    }
-    if (!args.error.empty()) {
-        std::fprintf(stderr, "zipx: %s\nTry 'zipx --help' for more information.\n", args.error.c_str());
-        return kExitError;
-    }
-    qor::platform::InstallUi(std::make_shared<ZipxUi>());
+    const zipx_tool::Arguments args = zipx_tool::ReadArguments(argc, argv);
+    if (args.help) return qor::tools::ShowHelp(kZipx);
+    if (!args.error.empty()) return qor::tools::WrongCommandLine(kZipx, args.error);
+    // Without a person at the terminal, the existing-file question takes its
+    // default once and that answer stands for the rest; a name given on the
+    // command line is never asked for.
+    qor::tools::ConsoleQuestionsOptions questions;
+    questions.choosers = false;
+    questions.answerOnceCaption = "File Exists Alert";
+    qor::platform::InstallUi(qor::tools::MakeConsoleQuestions(questions));
     qor::platform::CatchBreakSignal();
 
     qor::zip::TZipEngine engine;
@@ -149,7 +120,7 @@ int main(int argc, char** argv) {
         const bool failed = outcome != EntryOutcome::Extracted && outcome != EntryOutcome::Folder &&
                             outcome != EntryOutcome::Skipped;
         if (failed) ++failures;
-        const std::string shown = path.empty() ? Slashes(entry.Path()) : Shown(path, args.destination);
+        const std::string shown = path.empty() ? qor::tools::Shown(entry.Path()) : Shown(path, args.destination);
         std::fprintf(stdout, "%s: %s\n", OutcomeText(outcome), shown.c_str());
         std::fflush(stdout);
     };
@@ -191,10 +162,7 @@ int main(int argc, char** argv) {
         return kExitError;
     } catch (const std::exception& error) {
         std::fflush(stdout);
-        if (qor::platform::BreakSignaled()) {
-            std::fprintf(stderr, "zipx: interrupted\n");
-            return qor::platform::kBreakExitCode;
-        }
+        if (qor::platform::BreakSignaled()) return qor::tools::Interrupted(kZipx);
         std::fprintf(stderr, "zipx: %s: %s\n", args.archive.c_str(), error.what());
         return kExitError;
     }

@@ -14,6 +14,8 @@
 #include "core/engines.h"
 #include "core/temp_dir.h"
 #include "core/unpack_flow.h"
+#include "console/command_line.h"
+#include "console/exit_status.h"
 #include "qor/platform/break_signal.h"
 #include "qor/platform/codepage.h"
 #include "qor/platform/fs.h"
@@ -37,19 +39,17 @@ const char kUsage[] =
     "Exit status: 0 when the member was extracted, 1 when not, 2 for wrong\n"
     "arguments, 130 when Ctrl-C stopped the extraction (--console).\n";
 
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+constexpr qor::tools::Tool kQorunpack{"qorunpack", kUsage};
 
 // The flow without dialogs; the exit code says whether a member came out.
 int RunFromCommandLine(qor::Engines& engines, const std::string& archive, const std::string& dest) {
     const qor::platform::HWND owner = qor::platform::CreatePlatformWindow(
         [](qor::platform::HWND, uint32_t, qor::platform::WPARAM, qor::platform::LPARAM)
             -> qor::platform::LRESULT { return 0; });
-    int code = 1;
+    int code = qor::tools::kExitFailures;
     try {
-        code = qor::RunUnpack(engines, owner, archive, dest) == qor::FlowOutcome::Unpacked ? 0 : 1;
+        code = qor::RunUnpack(engines, owner, archive, dest) == qor::FlowOutcome::Unpacked ? qor::tools::kExitOk
+                                                                                          : qor::tools::kExitFailures;
     } catch (const std::exception& error) {
         qor::ShowMessage(error.what(), qor::platform::MB_ICONSTOP);
     }
@@ -68,20 +68,13 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool console = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--console") {
-            console = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() != 0 && positional.size() != 2) return Usage();
+    const qor::tools::Arguments args = qor::tools::ReadArguments(argc, argv, {{"--console", false}});
+    if (args.help) return qor::tools::ShowHelp(kQorunpack);
+    if (!args.error.empty()) return qor::tools::WrongCommandLine(kQorunpack, args.error);
+    bool console = args.options.count("--console") > 0;
+    std::vector<std::string> positional = args.operands;
+    if (positional.size() != 0 && positional.size() != 2)
+        return qor::tools::WrongCommandLine(kQorunpack, "ARCHIVE and DEST go together");
     // Full paths, as the dialogs give them: an engine may make another folder
     // current while it works, and relative paths must keep meaning what the
     // user meant where the program started.
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
         // The window needs a display; the command-line form does not.
         if (positional.empty()) {
             std::fprintf(stderr, "qorunpack: no display for the window; use --console ARCHIVE DEST\n");
-            return 2;
+            return qor::tools::kExitError;
         }
         console = true;
     }
@@ -102,16 +95,13 @@ int main(int argc, char** argv) {
     qor::SetTempDir(qor::GetTempDirectory());
     int code = 0;
     if (console) {
-        if (positional.empty()) {
-            std::fprintf(stderr, "qorunpack: --console needs ARCHIVE DEST\n");
-            return Usage();
-        }
+        if (positional.empty()) return qor::tools::WrongCommandLine(kQorunpack, "--console needs ARCHIVE DEST");
         qor::platform::InstallUi(qor::platform::MakeConsoleUi());
         // Ctrl-C stops an extraction as its Cancel button does.
         qor::platform::CatchBreakSignal();
         qor::Engines engines = qor::DefaultEngines();
         code = RunFromCommandLine(engines, positional[0], positional[1]);
-        if (qor::platform::BreakSignaled()) code = qor::platform::kBreakExitCode;
+        if (qor::platform::BreakSignaled()) code = qor::tools::kExitInterrupted;
     } else {
         QApplication app(argc, argv);
         qor::platform::InstallUi(std::make_shared<qor::QtUi>());
