@@ -7,8 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "bindings/morl32.h"
-#include "bindings/tar32.h"
+#include "bindings/common_archivers.h"
 #include "common_archiver/archiver_library.h"
 #include "common_archiver/command_line.h"
 #include "standin_fixture.h"
@@ -82,7 +81,7 @@ TEST_F(CommonArchiver, FirstFileOfArchivesMadeNowLandsWithoutFolders) {
         ASSERT_TRUE(Shell(c.make));
         fs::remove_all(dest_);
         fs::create_directories(dest_);
-        EXPECT_EQ(Unpack(bindings::tar32::Profile(), dir_ + "/" + c.archive), c.name);
+        EXPECT_EQ(Unpack(bindings::Profile(bindings::CommonArchiver::tar32), dir_ + "/" + c.archive), c.name);
         EXPECT_EQ(ReadFile(dest_ + "/" + c.name), c.content);
         EXPECT_EQ(DestTree(), std::string(c.name) + " ");
         ++ran;
@@ -93,11 +92,11 @@ TEST_F(CommonArchiver, FirstFileOfArchivesMadeNowLandsWithoutFolders) {
 TEST_F(CommonArchiver, CutArchiveIsAFailureWithoutAPartialFile) {
     if (!HaveTool("gzip")) GTEST_SKIP() << "gzip is not installed";
     ASSERT_TRUE(Shell("tar -C src -czf whole.tgz noise.bin && head -c 150000 whole.tgz > cut.tgz"));
-    EXPECT_EQ(Unpack(bindings::tar32::Profile(), dir_ + "/whole.tgz"), "noise.bin");
+    EXPECT_EQ(Unpack(bindings::Profile(bindings::CommonArchiver::tar32), dir_ + "/whole.tgz"), "noise.bin");
     EXPECT_EQ(ReadFile(dest_ + "/noise.bin"), ReadFile(dir_ + "/src/noise.bin"));
     // An older file of the name is gone before the library runs, and the
     // cut member is no file in its place.
-    EXPECT_EQ(Unpack(bindings::tar32::Profile(), dir_ + "/cut.tgz"), "");
+    EXPECT_EQ(Unpack(bindings::Profile(bindings::CommonArchiver::tar32), dir_ + "/cut.tgz"), "");
     EXPECT_EQ(DestTree(), "");
 }
 
@@ -132,7 +131,7 @@ TEST_F(CommonArchiver, DamagedStreamIsAFailureWithoutAFile) {
         }
         fs::remove_all(dest_);
         fs::create_directories(dest_);
-        EXPECT_EQ(Unpack(bindings::tar32::Profile(), archive), "");
+        EXPECT_EQ(Unpack(bindings::Profile(bindings::CommonArchiver::tar32), archive), "");
         EXPECT_EQ(DestTree(), "");
         EXPECT_NE(RunArchiverCommand("-t \"" + archive + "\"", nullptr, 0), 0);
     }
@@ -166,15 +165,15 @@ TEST_F(CommonArchiver, WildArchivesGiveTheirFirstFile) {
         EXPECT_EQ(DestTree(), std::string(c.name) + " ");
         return ReadFile(dest_ + "/" + c.name);
     };
-    for (const auto& c : tarCases) EXPECT_EQ(run(bindings::tar32::Profile(), c).size(), c.size);
+    for (const auto& c : tarCases) EXPECT_EQ(run(bindings::Profile(bindings::CommonArchiver::tar32), c).size(), c.size);
     // One text through four LZH methods: the same bytes each time.
-    const std::string first = run(bindings::morl32::Profile(), lzhCases[0]);
+    const std::string first = run(bindings::Profile(bindings::CommonArchiver::morl32), lzhCases[0]);
     EXPECT_EQ(first.size(), lzhCases[0].size);
-    for (const auto& c : lzhCases) EXPECT_TRUE(run(bindings::morl32::Profile(), c) == first) << c.file;
+    for (const auto& c : lzhCases) EXPECT_TRUE(run(bindings::Profile(bindings::CommonArchiver::morl32), c) == first) << c.file;
     // -lh1- has no decoder in libarchive: a failure that leaves nothing.
     fs::remove_all(dest_);
     fs::create_directories(dest_);
-    EXPECT_EQ(Unpack(bindings::morl32::Profile(), (WildFixtures() / "lzh/lharc113_lh1.lzh").string()), "");
+    EXPECT_EQ(Unpack(bindings::Profile(bindings::CommonArchiver::morl32), (WildFixtures() / "lzh/lharc113_lh1.lzh").string()), "");
     EXPECT_EQ(DestTree(), "");
 }
 

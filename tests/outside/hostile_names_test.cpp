@@ -5,7 +5,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "bindings/tar32.h"
+#include "bindings/common_archivers.h"
 #include "standin_fixture.h"
 
 namespace qor::outside::test {
@@ -79,7 +79,7 @@ TEST_F(HostileNames, EverythingLandsInsideTheDestination) {
                "sub/ sub/in5.txt "},
         {"e", "in1.txt in2.txt in3.txt in4.txt in5.txt "},
     };
-    bindings::ArchiverBinding binding(Built(bindings::tar32::Profile()));
+    bindings::ArchiverBinding binding(Built(bindings::Profile(bindings::CommonArchiver::tar32)));
     binding.Bind();
     ASSERT_TRUE(binding.loaded());
     for (const auto& c : cases) {

@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bindings/common_archivers.h"
 #include "bindings/Kelt32.h"
 #include "bindings/archiver_binding.h"
-#include "bindings/bga32.h"
-#include "bindings/morl32.h"
-#include "bindings/tar32.h"
-#include "bindings/unyz1.h"
 #include "qor/platform/ui.h"
 #include "unpacker/shell/testutil/scratch.h"
 
@@ -78,11 +75,11 @@ struct MemberCase {
     bool watchesOutput;         // sets the enumeration callback around the command
 };
 
-ArchiverProfile MorlProfile() { return morl32::Profile(); }
+ArchiverProfile MorlProfile() { return Profile(CommonArchiver::morl32); }
 ArchiverProfile KeltProfile() { return Kelt32::Profile(); }
-ArchiverProfile Yz1Profile() { return unyz1::Profile(); }
-ArchiverProfile BgaProfile() { return bga32::Profile(); }
-ArchiverProfile TarProfile() { return tar32::Profile(); }
+ArchiverProfile Yz1Profile() { return Profile(CommonArchiver::unyz1); }
+ArchiverProfile BgaProfile() { return Profile(CommonArchiver::bga32); }
+ArchiverProfile TarProfile() { return Profile(CommonArchiver::tar32); }
 
 const MemberCase kMembers[] = {
     {"morl32", MorlProfile, "MORL32.DLL", "e /mn ", "", true, false},
@@ -132,7 +129,7 @@ TEST_F(ArchiverBindingTest, CallsCommandLineAndPreDeletePerMember) {
 }
 
 TEST_F(ArchiverBindingTest, EntriesResolvedOneByOne) {
-    ArchiverBinding morl(AtFake(morl32::Profile(), "MORL32.DLL"));
+    ArchiverBinding morl(AtFake(Profile(CommonArchiver::morl32), "MORL32.DLL"));
     ArchiverBinding kelt(AtFake(Kelt32::Profile(), "Kelt32J.DLL"));
     EXPECT_EQ(morl.entryCount(), 41u);
     EXPECT_EQ(kelt.entryCount(), 45u);
@@ -182,7 +179,7 @@ TEST_F(ArchiverBindingTest, MissingLibraryShowsFourPanicBoxes) {
 // name the command runs with an empty third argument and nothing counts as
 // extracted even though the command answers 0.
 TEST_F(ArchiverBindingTest, SingleMissingEntryShowsOnlyItsBox) {
-    ArchiverBinding binding(AtFake(morl32::Profile(), "partial/MORL32.DLL"));
+    ArchiverBinding binding(AtFake(Profile(CommonArchiver::morl32), "partial/MORL32.DLL"));
     binding.Bind();
     ASSERT_TRUE(binding.loaded());
     EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\"), "");
@@ -196,7 +193,7 @@ TEST_F(ArchiverBindingTest, SingleMissingEntryShowsOnlyItsBox) {
 
 TEST_F(ArchiverBindingTest, NonZeroCommandResultIsFailureWithoutMessage) {
     setenv("FAKE_ARC_RESULT", "32779", 1);
-    ArchiverBinding binding(AtFake(tar32::Profile(), "tar32.DLL"));
+    ArchiverBinding binding(AtFake(Profile(CommonArchiver::tar32), "tar32.DLL"));
     binding.Bind();
     EXPECT_EQ(binding.ExtractFirst(kOwner, dir_ + "/a.tar", dest_ + "\\"), "");
     EXPECT_TRUE(ui_.boxTexts().empty());
@@ -221,7 +218,7 @@ TEST_F(ArchiverBindingTest, KeltRenamesOemNameToUtf8) {
 
     // The other members report the stored name as it is.
     std::filesystem::remove(dest_ + "/" + utf8Name);
-    ArchiverBinding morl(AtFake(morl32::Profile(), "MORL32.DLL"));
+    ArchiverBinding morl(AtFake(Profile(CommonArchiver::morl32), "MORL32.DLL"));
     morl.Bind();
     EXPECT_EQ(morl.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\"), oemName);
     EXPECT_TRUE(std::filesystem::exists(dest_ + "/" + oemName));
@@ -319,7 +316,7 @@ TEST_F(ArchiverBindingTest, NameOutsideDestinationIsNotPreDeleted) {
     setenv("FAKE_ARC_MEMBER", "../keep.txt", 1);
     setenv("FAKE_ARC_WRITE", "0", 1);
     WriteFile(dir_ + "/keep.txt", "keep");
-    ArchiverBinding binding(AtFake(morl32::Profile(), "MORL32.DLL"));
+    ArchiverBinding binding(AtFake(Profile(CommonArchiver::morl32), "MORL32.DLL"));
     binding.Bind();
     binding.ExtractFirst(kOwner, dir_ + "/a.lzh", dest_ + "\\");
     EXPECT_EQ(ReadFile(dir_ + "/keep.txt"), "keep");

@@ -1,10 +1,7 @@
 #include "bindings/Kelt32.h"
 #include "bindings/UnAceV2.h"
-#include "bindings/bga32.h"
-#include "bindings/morl32.h"
-#include "bindings/tar32.h"
+#include "bindings/common_archivers.h"
 #include "bindings/unrar.h"
-#include "bindings/unyz1.h"
 #include "bindings/uSQX_Ctrl.h"
 #include "bindings/wcx_modules.h"
 #include "core/cab_engine.h"
@@ -21,16 +18,23 @@ Engines DefaultEngines() {
     Engines engines;
     // The common-archiver libraries are loaded when the program starts and
     // stay loaded until it ends.
-    b::morl32::Binding();
+    b::Binding(b::CommonArchiver::morl32);
     b::Kelt32::Binding();
-    b::unyz1::Binding();
-    b::bga32::Binding();
-    b::tar32::Binding();
-    engines.rows[EngineId::Morl32] = b::morl32::ExtractFirst;
+    b::Binding(b::CommonArchiver::unyz1);
+    b::Binding(b::CommonArchiver::bga32);
+    b::Binding(b::CommonArchiver::tar32);
     engines.rows[EngineId::Kelt32] = b::Kelt32::ExtractFirst;
-    engines.rows[EngineId::Unyz1] = b::unyz1::ExtractFirst;
-    engines.rows[EngineId::Bga32] = b::bga32::ExtractFirst;
-    engines.rows[EngineId::Tar32] = b::tar32::ExtractFirst;
+    const std::pair<EngineId, b::CommonArchiver> common[] = {
+        {EngineId::Morl32, b::CommonArchiver::morl32},
+        {EngineId::Unyz1, b::CommonArchiver::unyz1},
+        {EngineId::Bga32, b::CommonArchiver::bga32},
+        {EngineId::Tar32, b::CommonArchiver::tar32},
+    };
+    for (const auto& [row, which] : common) {
+        engines.rows[row] = [which](platform::HWND owner, const std::string& archive, const std::string& dest) {
+            return b::ExtractFirst(which, owner, archive, dest);
+        };
+    }
 
     // The RAR, ACE and plug-in libraries are loaded at their first use, so
     // a missing one fails only its own formats; the SQX library is loaded
