@@ -1,5 +1,7 @@
 #include "bindings/member_record.h"
 
+#include "qor/platform/byte_order.h"
+
 namespace qor::bindings {
 
 std::string MemberRecord::FileName() const {
@@ -10,7 +12,7 @@ std::string MemberRecord::FileName() const {
 }
 
 uint32_t MemberRecord::OsType() const {
-    return ReadLe32(bytes_.data() + MemberRecordLayout::kOsTypeOffset);
+    return platform::GetLE32(bytes_.data() + MemberRecordLayout::kOsTypeOffset);
 }
 
 bool MemberRecord::ContinuesOnNextVolume() const {

@@ -23,11 +23,6 @@ struct MemberRecordLayout {
     static constexpr std::size_t kModeNextVolume = 5;
 };
 
-// A 32-bit little-endian field of a record the library filled.
-inline uint32_t ReadLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // A zeroed record handed to FindFirst as raw bytes.
 class MemberRecord {
 public:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bindings/member_record.h"
+#include "qor/platform/byte_order.h"
 
 namespace qor::bindings {
 namespace {
@@ -29,7 +30,7 @@ OutputPathWatch::~OutputPathWatch() {
 int OutputPathWatch::OnMember(void* record) {
     if (!current || !record) return 1;
     const auto* bytes = static_cast<const uint8_t*>(record);
-    const uint32_t operation = ReadLe32(bytes + MemberInfoLayout::kOperationOffset);
+    const uint32_t operation = platform::GetLE32(bytes + MemberInfoLayout::kOperationOffset);
     if (operation != MemberInfoLayout::kOperationExtract || !current->firstOutputPath_.empty()) return 1;
     const auto* path = reinterpret_cast<const char*>(bytes + MemberInfoLayout::kDestinationOffset);
     std::size_t length = 0;
