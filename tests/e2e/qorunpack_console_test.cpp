@@ -38,7 +38,7 @@ class QorunpackConsole : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path built = fs::path(QOR_BIN_DIR) / "qorunpack";
-        if (!fs::exists(built)) GTEST_SKIP() << "qorunpack is not built in " << QOR_BIN_DIR;
+        QOR_REQUIRE(fs::exists(built), "qorunpack is not built in " << QOR_BIN_DIR);
         fs::create_directories(QOR_TEST_TMP);
         std::string pattern = std::string(QOR_TEST_TMP) + "/e2e-qorunpack.XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -154,7 +154,7 @@ TEST_F(QorunpackConsole, ZipArchiveGivesItsFirstFile) {
 // engine moves to the archive's folder).
 TEST_F(QorunpackConsole, RelativePathsAreTakenFromTheStartingFolder) {
     const fs::path vesklib = fs::path(QOR_BIN_DIR) / "vesklib";
-    if (!fs::exists(vesklib)) GTEST_SKIP() << "vesklib is not built in " << QOR_BIN_DIR;
+    QOR_REQUIRE(fs::exists(vesklib), "vesklib is not built in " << QOR_BIN_DIR);
     fs::create_directories(root_ / "src");
     fs::create_directories(root_ / "work" / "out");
     std::ofstream(root_ / "src" / "note.txt") << "a note";

@@ -10,6 +10,7 @@
 
 #include "testutil/cab_files.h"
 #include "testutil/child_process.h"
+#include "testutil/requirement.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(CabxTest, HelpAndWrongCommandLines) {
 }
 
 TEST_F(CabxTest, EveryWildFileExtractsToItsCrc) {
-    if (!fs::exists(WildFolder() / "MANIFEST.tsv")) GTEST_SKIP() << "no fixtures at " << WildFolder();
+    QOR_REQUIRE(fs::exists(WildFolder() / "MANIFEST.tsv"), "no fixtures at " << WildFolder());
     // Every member of the set, from its first cabinet.
     std::map<std::string, Member> set;
     for (const auto& [cabinet, members] : WildCabinets()) {
@@ -76,7 +77,7 @@ TEST_F(CabxTest, EveryWildFileExtractsToItsCrc) {
 }
 
 TEST_F(CabxTest, NamesLeadingOutsideTheDestinationAreSkipped) {
-    if (!HaveGcab()) GTEST_SKIP() << "gcab is not installed";
+    QOR_REQUIRE(HaveGcab(), "gcab is not installed");
     const fs::path cab =
         MakeCab(root_, "n.cab", {{"aa/zz", "up\n"}, {"bb/zz", "drive\n"}, {"cc/ok", "ok\n"}}, false);
     ASSERT_EQ(Patch(cab, "aa\\zz", "..\\zz"), 1);
@@ -91,7 +92,7 @@ TEST_F(CabxTest, NamesLeadingOutsideTheDestinationAreSkipped) {
 }
 
 TEST_F(CabxTest, CtrlCRemovesThePartialFile) {
-    if (!HaveGcab()) GTEST_SKIP() << "gcab is not installed";
+    QOR_REQUIRE(HaveGcab(), "gcab is not installed");
     WriteFile(root_ / "src" / "a.txt", "first\n");
     std::ofstream(root_ / "src" / "big.bin").close();
     fs::resize_file(root_ / "src" / "big.bin", 128u << 20);

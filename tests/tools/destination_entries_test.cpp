@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testutil/child_process.h"
+#include "testutil/requirement.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ class DestinationEntries : public ::testing::TestWithParam<Tool> {
 protected:
     void SetUp() override {
         const Tool& tool = GetParam();
-        if (tool.archiver && !Have(tool.archiver)) GTEST_SKIP() << tool.archiver << " is not installed";
+        QOR_REQUIRE(!tool.archiver || Have(tool.archiver), tool.archiver << " is not installed");
         fs::create_directories(QOR_TEST_TMP);
         std::string pattern = std::string(QOR_TEST_TMP) + "/entries.XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, DestinationEntries, ::testing::ValuesIn(kToo
 // A member larger than the disk has room for: the command fails, and what
 // was written of it is removed.
 TEST(FullDisk, KeltFailsAndLeavesNoPartialFile) {
-    if (!Have("arj")) GTEST_SKIP() << "arj is not installed";
+    QOR_REQUIRE(Have("arj"), "arj is not installed");
     fs::create_directories(QOR_TEST_TMP);
     std::string pattern = std::string(QOR_TEST_TMP) + "/fulldisk.XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

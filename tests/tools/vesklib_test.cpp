@@ -11,6 +11,7 @@
 #include "bwt/archive_writer.h"
 #include "testutil/cab_files.h"
 #include "testutil/child_process.h"
+#include "testutil/requirement.h"
 #include "testutil/vesklib_samples.h"
 
 namespace {
@@ -105,8 +106,8 @@ TEST_F(VesklibTest, PackedFilesUnpackUnchangedWithTheirStamps) {
 TEST_F(VesklibTest, OnlyAttributesBeyondTheArchiveBitAreStoredBeside) {
     WriteFile(root_ / "in" / "plain.txt", "plain\n");
     WriteFile(root_ / "in" / "hidden.txt", "hidden\n");
-    if (setxattr(At("in/hidden.txt").c_str(), "user.DOSATTRIB", "0x22", 4, 0) != 0)
-        GTEST_SKIP() << "no user extended attributes here";
+    QOR_REQUIRE(setxattr(At("in/hidden.txt").c_str(), "user.DOSATTRIB", "0x22", 4, 0) == 0,
+                "no user extended attributes here");
     ASSERT_EQ(Vesklib({"pack", At("a.vesklib"), At("in/plain.txt"), At("in/hidden.txt")}).exitCode, 0);
     const auto listed = Vesklib({"list", At("a.vesklib")});
     EXPECT_NE(listed.output.find("0020  plain.txt\n"), std::string::npos) << listed.output;
@@ -191,7 +192,7 @@ TEST_F(VesklibTest, PathsAreShownWithSlashes) {
 }
 
 TEST_F(VesklibTest, DamagedFixtures) {
-    if (!fs::exists(Fixtures() / "MANIFEST.tsv")) GTEST_SKIP() << "no fixtures at " << Fixtures();
+    QOR_REQUIRE(fs::exists(Fixtures() / "MANIFEST.tsv"), "no fixtures at " << Fixtures());
     struct Case {
         const char* archive;
         int exitCode;

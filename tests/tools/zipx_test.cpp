@@ -114,7 +114,7 @@ TEST_F(ZipxTest, ReplaceQuestionWithoutTerminalIsAskedOnce) {
 TEST_F(ZipxTest, PasswordAndFailedEntries) {
     const std::string fixture = std::string(QOR_FIXTURES_DIR) +
                                 "/wild/zip/test_read_format_zip_traditional_encryption_data.zip";
-    if (!fs::exists(fixture)) GTEST_SKIP() << "no shared fixture " << fixture;
+    QOR_REQUIRE(fs::exists(fixture), "no shared fixture " << fixture);
     const auto locked = Zipx({fixture, dir_ + "/locked"});
     EXPECT_EQ(locked.exitCode, 1);
     EXPECT_EQ(Count(locked.output, "FAILED (no password or a wrong one)"), 2u) << locked.output;
