@@ -1,5 +1,6 @@
 // Paths, folders, attributes and times.
 #include "qor/platform/fs.h"
+#include "qor/platform/path_components.h"
 #include "qor/platform/win_errors.h"
 
 #include <dirent.h>
@@ -307,24 +308,19 @@ std::string GetFullPathName(std::string_view path) {
         std::string cwd = GetCurrentDirectory().value_or("/");
         p = cwd + "/" + p;
     }
-    const bool trailing = p.size() > 1 && p.back() == '/';
-    std::vector<std::string> parts;
-    size_t i = 0;
-    while (i <= p.size()) {
-        size_t j = p.find('/', i);
-        if (j == std::string::npos) j = p.size();
-        std::string part = p.substr(i, j - i);
-        if (part == "..") {
+    const SplitPath split = SplitPathComponents(p, kSeparatorRoot);
+    std::vector<std::string_view> parts;
+    for (const PathComponent& c : split.components) {
+        if (c.kind == ComponentKind::DotDot) {
             if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
+        } else if (c.kind != ComponentKind::Empty && c.kind != ComponentKind::Dot) {
+            parts.push_back(c.text);
         }
-        i = j + 1;
     }
     std::string out;
-    for (const auto& part : parts) out += "/" + part;
+    for (const auto& part : parts) (out += '/') += part;
     if (out.empty()) return "/";
-    if (trailing) out += "/";
+    if (split.trailingSeparator) out += '/';
     return out;
 }
 
