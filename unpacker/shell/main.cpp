@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional = args.operands;
     if (positional.size() != 0 && positional.size() != 2)
         return qor::tools::WrongCommandLine(kQorunpack, "ARCHIVE and DEST go together");
+    if (console && positional.empty()) return qor::tools::WrongCommandLine(kQorunpack, "--console needs ARCHIVE DEST");
     // Full paths, as the dialogs give them: an engine may make another folder
     // current while it works, and relative paths must keep meaning what the
     // user meant where the program started.
@@ -95,7 +96,6 @@ int main(int argc, char** argv) {
     qor::SetTempDir(qor::GetTempDirectory());
     int code = 0;
     if (console) {
-        if (positional.empty()) return qor::tools::WrongCommandLine(kQorunpack, "--console needs ARCHIVE DEST");
         qor::platform::InstallUi(qor::platform::MakeConsoleUi());
         // Ctrl-C stops an extraction as its Cancel button does.
         qor::platform::CatchBreakSignal();
