@@ -81,21 +81,11 @@ bool FileTimeToDos(FileTime local, bool clamp, DosDateTime& out) {
 }
 
 bool DosToFileTime(DosDateTime dos, bool clamp, FileTime& local) {
-    CivilTime t = UnpackDos(dos);
-    bool changed = false;
-    auto fix = [&changed](int& field, int value) {
-        field = value;
-        changed = true;
-    };
-    if (t.month == 0) fix(t.month, 1);
-    else if (t.month > 12) fix(t.month, 12);
-    if (t.day == 0) fix(t.day, 1);
-    else if (t.day > qor::platform::DaysInMonth(t.year, t.month)) fix(t.day, qor::platform::DaysInMonth(t.year, t.month));
-    if (t.hour > 23) fix(t.hour, 23);
-    if (t.minute > 59) fix(t.minute, 59);
-    if (t.second > 58) fix(t.second, 58);
-    if (changed && !clamp) return false;
-    local = CivilToFileTime(t);
+    // A day past the month's length becomes its last day; every year of
+    // the stamp stands.
+    static constexpr qor::platform::DosFieldRules kMemberStampRules{true, 2107};
+    if (qor::platform::ClampDosFields(dos, kMemberStampRules) && !clamp) return false;
+    local = CivilToFileTime(UnpackDos(dos));
     return true;
 }
 

@@ -128,6 +128,22 @@ DosDateTime PackDos(const CivilTime& t) {
     return (date << 16) | (time & 0xFFFF);
 }
 
+bool ClampDosFields(DosDateTime& dos, const DosFieldRules& rules) {
+    CivilTime t = UnpackDos(dos);
+    const CivilTime before = t;
+    t.month = t.month < 1 ? 1 : t.month > 12 ? 12 : t.month;
+    if (t.day < 1) t.day = 1;
+    if (rules.dayWithinMonth && t.day > DaysInMonth(t.year, t.month)) t.day = DaysInMonth(t.year, t.month);
+    if (t.hour > 23) t.hour = 23;
+    if (t.minute > 59) t.minute = 59;
+    if (t.second > 58) t.second = 58;
+    if (t.year > rules.latestYear) t.year = rules.latestYear;
+    const bool changed = t.month != before.month || t.day != before.day || t.hour != before.hour ||
+                         t.minute != before.minute || t.second != before.second || t.year != before.year;
+    if (changed) dos = PackDos(t);
+    return changed;
+}
+
 CivilTime UnpackDos(DosDateTime dos) {
     CivilTime t;
     t.year = static_cast<int>((dos >> 25) & 0x7F) + 1980;

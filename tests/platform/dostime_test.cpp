@@ -237,3 +237,30 @@ TEST_F(BerlinTime, LocalFileTimeUsesTheOffsetOfThatInstant) {
 }
 
 }  // namespace
+
+// Stored stamps brought into range field by field, under each format's rules.
+TEST(DosFields, ClampedUnderTheRulesGiven) {
+    using qor::platform::ClampDosFields;
+    using qor::platform::DosFieldRules;
+    const auto stamp = [](int year, int month, int day, int hour, int minute, int seconds2) {
+        return static_cast<qor::platform::DosDateTime>((year - 1980) << 25 | month << 21 | day << 16 | hour << 11 |
+                                                       minute << 5 | seconds2);
+    };
+    const DosFieldRules withinMonth{true, 2107}, until2099{false, 2099};
+    const struct { const char* what; DosFieldRules rules; uint32_t in, out; bool changed; } cases[] = {
+        {"in range", withinMonth, stamp(2001, 2, 28, 23, 59, 29), stamp(2001, 2, 28, 23, 59, 29), false},
+        {"month 0 and day 0", withinMonth, stamp(1990, 0, 0, 1, 2, 3), stamp(1990, 1, 1, 1, 2, 3), true},
+        {"month 15", until2099, stamp(1990, 15, 9, 1, 2, 3), stamp(1990, 12, 9, 1, 2, 3), true},
+        {"hour, minute, seconds", until2099, stamp(1990, 5, 9, 31, 63, 31), stamp(1990, 5, 9, 23, 59, 29), true},
+        {"February 31 within the month", withinMonth, stamp(2001, 2, 31, 0, 0, 0), stamp(2001, 2, 28, 0, 0, 0), true},
+        {"February 31 in a leap year", withinMonth, stamp(2004, 2, 31, 0, 0, 0), stamp(2004, 2, 29, 0, 0, 0), true},
+        {"February 31 kept", until2099, stamp(2001, 2, 31, 0, 0, 0), stamp(2001, 2, 31, 0, 0, 0), false},
+        {"2107 kept", withinMonth, stamp(2107, 1, 1, 0, 0, 0), stamp(2107, 1, 1, 0, 0, 0), false},
+        {"2107 to 2099", until2099, stamp(2107, 1, 1, 0, 0, 0), stamp(2099, 1, 1, 0, 0, 0), true},
+    };
+    for (const auto& c : cases) {
+        uint32_t dos = c.in;
+        EXPECT_EQ(ClampDosFields(dos, c.rules), c.changed) << c.what;
+        EXPECT_EQ(dos, c.out) << c.what;
+    }
+}

@@ -2,6 +2,8 @@
 // MS-DOS date and time stamps of entries, sanitised before use.
 #include <cstdint>
 
+#include "qor/platform/dostime.h"
+
 namespace qor::zip {
 
 // Clamps each field of a packed stamp (date high, time low) into range:

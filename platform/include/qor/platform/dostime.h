@@ -33,6 +33,18 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
 DosDateTime PackDos(const CivilTime& t);
 CivilTime UnpackDos(DosDateTime dos);
 
+// How far the fields of a stored stamp may go before they are brought back
+// into range; each format names its own rules.
+struct DosFieldRules {
+    bool dayWithinMonth;  // a day past the month's length becomes its last day
+    int latestYear;       // a later year becomes this one
+};
+// Brings each field of `dos` into range under `rules`: month 0 becomes 1 and
+// above 12 becomes 12, day 0 becomes 1, hour above 23 becomes 23, minute
+// above 59 becomes 59, a two-second count above 29 becomes 29. Returns
+// whether any field changed.
+bool ClampDosFields(DosDateTime& dos, const DosFieldRules& rules);
+
 struct SystemTime {            // broken-down time, as SYSTEMTIME
     int year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
