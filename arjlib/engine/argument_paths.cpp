@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/command_options.h"
+#include "qor/platform/path_components.h"
 #include "services/directories.h"
 #include "services/file_layer.h"
 #include "services/path_forms.h"
@@ -39,31 +40,23 @@ std::shared_ptr<const std::string> regbdir(std::string_view directory, std::stri
     }
     if (d == ".\\" || d == "." ) d = std::string(currentDir);
     // Validate: components after the root.
-    size_t root = RootLength(d);
+    namespace pf = qor::platform;
     int depth = 0;
     bool first = true;
-    size_t i = root;
-    while (i <= d.size()) {
-        size_t j = d.find_first_of("\\/", i);
-        if (j == std::string::npos) j = d.size();
-        std::string_view comp(d.data() + i, j - i);
-        if (!comp.empty()) {
-            if (comp.find(':') != std::string_view::npos) return nullptr;
-            if (comp == ".") {
-                // skipped
-            } else if (comp == "..") {
-                if (pathCheckLevel & PATHCHECK_NO_DOTDOT) return nullptr;
-                if (first && (pathCheckLevel & PATHCHECK_BASE_DIR)) return nullptr;
-                if (depth == 0) return nullptr;
-                --depth;
-            } else if (comp.substr(0, 3) == "...") {
-                return nullptr;
-            } else {
-                ++depth;
-            }
-            first = false;
+    for (const pf::PathComponent& c : pf::SplitPathComponents(d, pf::kWindowsRoots).components) {
+        if (c.kind == pf::ComponentKind::Empty) continue;
+        if (c.text.find(':') != std::string_view::npos) return nullptr;
+        if (c.kind == pf::ComponentKind::DotDot) {
+            if (pathCheckLevel & PATHCHECK_NO_DOTDOT) return nullptr;
+            if (first && (pathCheckLevel & PATHCHECK_BASE_DIR)) return nullptr;
+            if (depth == 0) return nullptr;
+            --depth;
+        } else if (pf::IsThreeDots(c.text, pf::ThreeDots::Prefix)) {
+            return nullptr;
+        } else if (c.kind != pf::ComponentKind::Dot) {
+            ++depth;
         }
-        i = j + 1;
+        first = false;
     }
     return std::make_shared<const std::string>(std::move(d));
 }

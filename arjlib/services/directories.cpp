@@ -4,6 +4,7 @@
 
 #include "frame/fatal.h"
 #include "frame/state.h"
+#include "qor/platform/path_components.h"
 #include "qor/platform/process.h"
 #include "services/path_forms.h"
 #include "services/time_convert.h"
@@ -24,16 +25,13 @@ std::string TrimTrailingSeparators(std::string_view path) {
     return std::string(path.substr(0, end));
 }
 
-// The components after the root, split at separators (empty ones dropped).
-std::vector<std::string> Components(std::string_view rest) {
+// The path's root and its components after it (empty ones dropped).
+std::vector<std::string> Components(std::string_view path, std::string& root) {
+    const fs::SplitPath split = fs::SplitPathComponents(path, fs::kWindowsRoots);
+    root.assign(split.rootText);
     std::vector<std::string> parts;
-    size_t i = 0;
-    while (i < rest.size()) {
-        size_t j = i;
-        while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-        if (j > i) parts.emplace_back(rest.substr(i, j - i));
-        i = j + 1;
-    }
+    for (const fs::PathComponent& c : split.components)
+        if (c.kind != fs::ComponentKind::Empty) parts.emplace_back(c.text);
     return parts;
 }
 
@@ -134,9 +132,8 @@ bool FindDirectory(std::string_view path) {
 bool CreateDirectoryPath(std::string_view path, bool* created) {
     if (created) *created = false;
     std::string p = NormalisePath(path);
-    size_t rootLength = RootLength(p);
-    std::string root = p.substr(0, rootLength);
-    std::vector<std::string> parts = Components(std::string_view(p).substr(rootLength));
+    std::string root;
+    const std::vector<std::string> parts = Components(p, root);
     for (size_t k = 1; k <= parts.size(); ++k) {
         std::string prefix = Join(root, parts, k);
         if (fs::DirectoryExists(prefix)) continue;
@@ -151,9 +148,8 @@ bool CreateDirectoryPath(std::string_view path, bool* created) {
 
 std::string LongestExistingDirectory(std::string_view path) {
     std::string p = NormalisePath(path);
-    size_t rootLength = RootLength(p);
-    std::string root = p.substr(0, rootLength);
-    std::vector<std::string> parts = Components(std::string_view(p).substr(rootLength));
+    std::string root;
+    const std::vector<std::string> parts = Components(p, root);
     std::string longest;
     bool any = false;
     if (!root.empty() && fs::DirectoryExists(root)) {
@@ -205,10 +201,8 @@ int MyGetFullPathName(std::string_view path, std::string& out, bool stayInside) 
 
 int MyGetFullPathName(std::string_view path, std::string& out, bool stayInside, const PathChecks& checks) {
     std::string p = NormalisePath(path);
-    const size_t rootLength = RootLength(p);
-    std::string root = p.substr(0, rootLength);
-    if (rootLength == 2 && p.size() > 2) root = p.substr(0, 2);  // "X:name": the drive alone
-    const bool trailing = p.size() > rootLength && IsSeparator(p.back());
+    const fs::SplitPath split = fs::SplitPathComponents(p, fs::kWindowsRoots);
+    const std::string root(split.rootText);
     std::vector<std::string> kept;
     auto fail = [&] {
         out = Join(root, kept, kept.size()).substr(0, kPathMax);
@@ -216,48 +210,33 @@ int MyGetFullPathName(std::string_view path, std::string& out, bool stayInside, 
         return -1;
     };
 
-    std::string_view rest = std::string_view(p).substr(root.size());
-    size_t i = 0;
     std::string tail;  // copied unchanged after a wildcard component
-    while (i < rest.size()) {
-        size_t j = i;
-        while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-        std::string component(rest.substr(i, j - i));
-        size_t next = j < rest.size() ? j + 1 : j;
-        if (component.empty()) {
-            i = next;
-            continue;
-        }
-        if (component == "...") return fail();
-        if (component == "..") {
+    for (const fs::PathComponent& c : split.components) {
+        if (c.kind == fs::ComponentKind::Empty || c.kind == fs::ComponentKind::Dot) continue;
+        if (fs::IsThreeDots(c.text, fs::ThreeDots::Exact)) return fail();
+        if (c.kind == fs::ComponentKind::DotDot) {
             if (checks.level & PATHCHECK_NO_DOTDOT) return fail();
             if (stayInside) {
                 if (kept.empty() || kept.back() == "..") return fail();
                 kept.pop_back();
             } else {
-                kept.push_back(component);
+                kept.emplace_back(c.text);
             }
-            i = next;
             continue;
         }
-        if (component == ".") {
-            i = next;
-            continue;
-        }
-        if ((checks.level & PATHCHECK_BASE_DIR) && checks.maxSpaces > 0 && BlankRunTooLong(component, checks.maxSpaces))
+        if ((checks.level & PATHCHECK_BASE_DIR) && checks.maxSpaces > 0 && BlankRunTooLong(c.text, checks.maxSpaces))
             return fail();
-        if (HasWildcard(component)) {
-            tail = std::string(rest.substr(i));
+        if (HasWildcard(c.text)) {
+            tail = p.substr(c.offset);
             break;
         }
-        kept.push_back(component);
-        i = next;
+        kept.emplace_back(c.text);
     }
     std::string result = Join(root, kept, kept.size());
     if (!tail.empty()) {
         if (!result.empty() && !IsSeparator(result.back()) && !(result.size() == 2 && HasDrive(result))) result += '\\';
         result += tail;
-    } else if (trailing && !kept.empty()) {
+    } else if (split.trailingSeparator && !kept.empty()) {
         result += '\\';
     }
     if (result.size() > kPathMax) {

@@ -6,12 +6,6 @@
 
 namespace kelt {
 
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
 std::string NormalisePath(std::string_view path) {
     std::string out(path);
     NormalisePathInPlace(out);
@@ -21,23 +15,6 @@ std::string NormalisePath(std::string_view path) {
 void NormalisePathInPlace(std::string& path) {
     for (char& c : path)
         if (c == '/') c = '\\';
-}
-
-bool HasDrive(std::string_view path) {
-    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
-}
-
-size_t UncPrefixLength(std::string_view path) {
-    if (path.size() < 3 || !IsSeparator(path[0]) || !IsSeparator(path[1])) return 0;
-    size_t i = 2;
-    size_t server = i;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
-    if (i == server || i >= path.size()) return 0;  // no server, or no share
-    ++i;
-    size_t share = i;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
-    if (i == share) return 0;
-    return i;
 }
 
 int RootKind(std::string_view path) {
@@ -53,14 +30,6 @@ int RootKind(std::string_view path) {
     if (unc == 0) return 0;
     if (unc == path.size()) return 1;
     if (unc + 1 == path.size() && IsSeparator(path[unc])) return 1;
-    return 0;
-}
-
-size_t RootLength(std::string_view path) {
-    if (HasDrive(path)) return path.size() > 2 && IsSeparator(path[2]) ? 3 : 2;
-    size_t unc = UncPrefixLength(path);
-    if (unc) return unc < path.size() ? unc + 1 : unc;
-    if (!path.empty() && IsSeparator(path[0])) return 1;
     return 0;
 }
 

@@ -9,19 +9,20 @@
 #include <string_view>
 
 #include "frame/command_options.h"
+#include "qor/platform/path_components.h"
 
 namespace kelt {
 
 constexpr size_t kPathMax = 512;  // characters; fields are 513 bytes
 
-inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+using qor::platform::IsSeparator;
 
 // Copy of the path with every '/' turned into '\'.
 std::string NormalisePath(std::string_view path);
 void NormalisePathInPlace(std::string& path);
 
 // True when the path starts with a drive letter and a colon.
-bool HasDrive(std::string_view path);
+inline bool HasDrive(std::string_view path) { return qor::platform::HasDriveLetter(path); }
 
 // 2: drive root ("C:", "C:\"); 1: UNC root ("\\srv\shr", "\\srv\shr\");
 // 0: anything else.
@@ -30,11 +31,13 @@ int RootKind(std::string_view path);
 // Length of the path's root: "X:" plus its separator, the UNC prefix up to
 // and including the separator after the share name, a single leading
 // separator, or 0 for a relative path.
-size_t RootLength(std::string_view path);
+inline size_t RootLength(std::string_view path) {
+    return qor::platform::RootLength(path, qor::platform::kWindowsRoots);
+}
 
 // Length of the "\\server\share" prefix without its trailing separator, or
 // 0 when the path is not UNC-rooted.
-size_t UncPrefixLength(std::string_view path);
+using qor::platform::UncPrefixLength;
 
 // After an optional "X:", the path starts with a separator.
 bool IsAbsolutePath(std::string_view path);

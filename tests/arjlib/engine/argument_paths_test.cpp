@@ -22,6 +22,7 @@ TEST(BaseDirectories, MadeAbsoluteAndValidated) {
         {"a\\..\\b\\", 4, nullptr},
         {"C:\\..\\", 0, nullptr},
         {"C:\\a\\...\\", 0, nullptr},
+        {"C:\\a\\...b\\", 0, nullptr},
         {"C:\\a\\b:c\\", 0, nullptr},
     };
     for (const Case& c : cases) {

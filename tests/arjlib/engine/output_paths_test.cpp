@@ -20,6 +20,8 @@ TEST(OutputPaths, StoredNamesUnderTheCheckLevels) {
         {"a\\..\\x", 4, nullptr},      // any ".."
         {"a\\..\\x", 1, "x"},
         {"...\\x", 1, nullptr},
+        {"a\\...b\\x", 1, nullptr},  // any component that begins with three dots
+        {"a\\b...\\. .", 1, "a\\b...\\. ."},
         {"a\\b:c", 1, nullptr},
         {"C:x", 1, nullptr},
         {"\\\\srv\\shr\\x", 1, nullptr},
@@ -53,6 +55,7 @@ TEST(OutputPaths, FullPathsNeverClimbAboveTheirRoot) {
         {"C:\\d\\..\\..\\f", nullptr},
         {"\\\\srv\\shr\\a\\..\\f", "\\\\srv\\shr\\f"},
         {"/tmp/d/f", "\\tmp\\d\\f"},
+        {"\\tmp\\...d\\f", nullptr},
         {"\\tmp\\*\\..\\f", "\\tmp\\*\\..\\f"},  // wildcards end the normalisation
     };
     for (const Case& c : cases) {

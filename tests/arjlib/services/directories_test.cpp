@@ -71,6 +71,7 @@ TEST_F(Directories, FullPathNameChecks) {
         {"\\a\\b\\..\\c", false, 4, "\\a\\b", false},
         {"a\\..\\..\\c", true, 1, "", false},       // leaves the starting directory
         {"\\a\\...\\c", false, 0, "\\a", false},
+        {"\\a\\...b\\....\\c", false, 0, "\\a\\...b\\....\\c", true},  // only "..." itself
         {"\\a\\b        c\\d", false, 1, "\\a", false},  // eight blanks
         {"\\a\\b       c\\d", false, 1, "\\a\\b       c\\d", true},
         {"\\a\\b        c\\d", false, 0, "\\a\\b        c\\d", true},
