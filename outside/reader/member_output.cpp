@@ -2,11 +2,12 @@
 
 #include "qor/platform/fs.h"
 #include "qor/platform/member_path.h"
+#include "qor/platform/path_components.h"
 
 namespace qor::outside {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+using platform::IsSeparator;
 
 // A name beside `target` that nothing uses yet, created empty for writing.
 bool CreateScratch(const std::string& target, platform::File& file, std::string& scratch) {

@@ -4,6 +4,7 @@
 
 #include "bindings/arj_member_name.h"
 #include "qor/platform/fs.h"
+#include "qor/platform/path_components.h"
 #include "qor/platform/ui.h"
 
 namespace qor::bindings {
@@ -67,14 +68,14 @@ std::string MemberArgument(std::string_view stored) {
 }
 
 bool IsContainedName(std::string_view name) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
-    if (name.size() >= 2 && name[1] == ':') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
+    if (name.empty() || (name.size() >= 2 && name[1] == ':')) return false;
+    const platform::SplitPath split =
+        platform::SplitPathComponents(name, platform::kWindowsRoots | platform::kDeviceRoot);
+    if (split.root != platform::RootKind::None) return false;
+    for (const platform::PathComponent& c : split.components) {
+        // ".", ".." and what Windows reads as one of them name the
+        // destination or a folder above it, never a member.
+        if (c.kind != platform::ComponentKind::Normal && c.kind != platform::ComponentKind::Empty) return false;
     }
     return true;
 }

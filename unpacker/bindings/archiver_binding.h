@@ -118,7 +118,8 @@ private:
 };
 
 // A member name the unpacker may join to the destination for deleting or
-// renaming: relative, with no ".." component.
+// renaming: relative, with no component ".", ".." or of dots and blanks
+// alone.
 bool IsContainedName(std::string_view name);
 
 // Deletes a file about to be replaced, clearing its read-only attribute

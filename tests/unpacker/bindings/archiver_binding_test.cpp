@@ -343,6 +343,8 @@ TEST(ArchiverHelpers, ContainedNames) {
     const Case cases[] = {
         {"a.txt", true}, {"dir\\a.txt", true}, {"..a", true}, {"", false}, {"..", false},
         {"..\\a", false}, {"a/../b", false}, {"\\a", false}, {"/etc/passwd", false}, {"C:a", false},
+        // The destination itself, and names Windows reads as "." or "..".
+        {".", false}, {"a/.", false}, {"...", false}, {". .", false}, {"a\\.. ", false}, {"...a", true},
     };
     for (const auto& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
 }
