@@ -122,8 +122,16 @@ int QtUi::messageBox(const p::MessageBoxRequest& request) {
     return buttons.size() == 1 ? p::IDOK : p::IDCANCEL;
 }
 
-p::DialogResult QtUi::dialog(const p::DialogRequest& request) {
-    QDialog dialog(ActiveParent());
+namespace {
+
+// The dialog's frame: title, font, the text above, one layout per page (a
+// dialog without pages has one) and the row the buttons go in.
+struct DialogFrame {
+    std::vector<QVBoxLayout*> pages;
+    QHBoxLayout* buttonRow = nullptr;
+};
+
+DialogFrame BuildDialogFrame(QDialog& dialog, const p::DialogRequest& request) {
     dialog.setObjectName(QStringLiteral("qorDialog"));
     dialog.setWindowTitle(ToQtText(request.title));
     if (!request.fontFace.empty() || request.fontPointSize > 0) {
@@ -134,82 +142,66 @@ p::DialogResult QtUi::dialog(const p::DialogRequest& request) {
     }
     auto* outer = new QVBoxLayout(&dialog);
     if (!request.text.empty()) outer->addWidget(new QLabel(ToQtText(request.text)));
-
-    // One layout per page; a dialog without pages has one.
-    std::vector<QVBoxLayout*> pages;
+    DialogFrame frame;
     if (request.pages.empty()) {
         auto* layout = new QVBoxLayout;
         outer->addLayout(layout);
-        pages.push_back(layout);
+        frame.pages.push_back(layout);
     } else {
         auto* tabs = new QTabWidget;
         for (const auto& caption : request.pages) {
             auto* page = new QWidget;
-            pages.push_back(new QVBoxLayout(page));
+            frame.pages.push_back(new QVBoxLayout(page));
             tabs->addTab(page, ToQtText(caption));
         }
         outer->addWidget(tabs);
     }
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    outer->addLayout(buttonRow);
+    frame.buttonRow = new QHBoxLayout;
+    frame.buttonRow->addStretch();
+    outer->addLayout(frame.buttonRow);
+    return frame;
+}
 
-    std::map<int, QButtonGroup*> radioGroups;  // one exclusive group per page
-    std::vector<QWidget*> widgets(request.controls.size(), nullptr);
-    for (std::size_t i = 0; i < request.controls.size(); ++i) {
-        const auto& control = request.controls[i];
-        const std::size_t pageIndex =
-            control.page >= 0 && static_cast<std::size_t>(control.page) < pages.size() ? control.page : 0;
-        QVBoxLayout* layout = pages[pageIndex];
-        QWidget* widget = nullptr;
-        switch (control.kind) {
-        case p::DialogControl::Label: widget = new QLabel(ToQtText(control.text)); break;
-        case p::DialogControl::Group: {
-            auto* label = new QLabel(ToQtText(control.text));
-            QFont bold = label->font();
-            bold.setBold(true);
-            label->setFont(bold);
-            widget = label;
-            break;
-        }
-        case p::DialogControl::Radio: {
-            auto* radio = new QRadioButton(ToQtText(control.text));
-            auto*& group = radioGroups[static_cast<int>(pageIndex)];
-            if (!group) group = new QButtonGroup(&dialog);
-            group->addButton(radio);
-            radio->setChecked(control.checked);
-            widget = radio;
-            break;
-        }
-        case p::DialogControl::Check: {
-            auto* check = new QCheckBox(ToQtText(control.text));
-            check->setChecked(control.checked);
-            widget = check;
-            break;
-        }
-        case p::DialogControl::Edit: widget = new QLineEdit(ToQtText(control.text)); break;
-        case p::DialogControl::Button: {
-            auto* button = new QPushButton(ToQtText(control.text));
-            const int id = control.id;
-            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, id] { dialog.done(id); });
-            button->setDefault(id == request.defaultButton);
-            button->setAutoDefault(id == request.defaultButton);
-            widget = button;
-            break;
-        }
-        }
-        widget->setObjectName(QStringLiteral("control%1").arg(control.id));
-        widget->setEnabled(control.enabled);
-        if (control.kind == p::DialogControl::Button)
-            buttonRow->addWidget(widget);
-        else
-            layout->addWidget(widget);
-        widget->setVisible(control.visible);
-        widgets[i] = widget;
+// The widget of one control; radio buttons of a page share `group`, and a
+// button ends the dialog with its id.
+QWidget* MakeControlWidget(QDialog& dialog, const p::DialogControl& control, int defaultButton,
+                           QButtonGroup*& group) {
+    switch (control.kind) {
+    case p::DialogControl::Label: return new QLabel(ToQtText(control.text));
+    case p::DialogControl::Group: {
+        auto* label = new QLabel(ToQtText(control.text));
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        return label;
     }
-    GiveLabelsTheirControls(request.controls, widgets);
+    case p::DialogControl::Radio: {
+        auto* radio = new QRadioButton(ToQtText(control.text));
+        if (!group) group = new QButtonGroup(&dialog);
+        group->addButton(radio);
+        radio->setChecked(control.checked);
+        return radio;
+    }
+    case p::DialogControl::Check: {
+        auto* check = new QCheckBox(ToQtText(control.text));
+        check->setChecked(control.checked);
+        return check;
+    }
+    case p::DialogControl::Edit: return new QLineEdit(ToQtText(control.text));
+    case p::DialogControl::Button: {
+        auto* button = new QPushButton(ToQtText(control.text));
+        const int id = control.id;
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, id] { dialog.done(id); });
+        button->setDefault(id == defaultButton);
+        button->setAutoDefault(id == defaultButton);
+        return button;
+    }
+    }
+    return new QLabel;
+}
 
-    const int code = dialog.exec();
+// The controls as the user left them: radio and check marks, edit texts.
+p::DialogResult ReadDialogResult(int code, const p::DialogRequest& request, const std::vector<QWidget*>& widgets) {
     p::DialogResult result;
     result.button = code > 0 ? code : p::IDCANCEL;  // closing the window is Cancel
     result.controls = request.controls;
@@ -225,6 +217,31 @@ p::DialogResult QtUi::dialog(const p::DialogRequest& request) {
         }
     }
     return result;
+}
+
+}  // namespace
+
+p::DialogResult QtUi::dialog(const p::DialogRequest& request) {
+    QDialog dialog(ActiveParent());
+    const DialogFrame frame = BuildDialogFrame(dialog, request);
+    std::map<std::size_t, QButtonGroup*> radioGroups;  // one exclusive group per page
+    std::vector<QWidget*> widgets(request.controls.size(), nullptr);
+    for (std::size_t i = 0; i < request.controls.size(); ++i) {
+        const auto& control = request.controls[i];
+        const std::size_t page =
+            control.page >= 0 && static_cast<std::size_t>(control.page) < frame.pages.size() ? control.page : 0;
+        QWidget* widget = MakeControlWidget(dialog, control, request.defaultButton, radioGroups[page]);
+        widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+        widget->setEnabled(control.enabled);
+        if (control.kind == p::DialogControl::Button)
+            frame.buttonRow->addWidget(widget);
+        else
+            frame.pages[page]->addWidget(widget);
+        widget->setVisible(control.visible);
+        widgets[i] = widget;
+    }
+    GiveLabelsTheirControls(request.controls, widgets);
+    return ReadDialogResult(dialog.exec(), request, widgets);
 }
 
 namespace {
