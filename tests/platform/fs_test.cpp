@@ -288,7 +288,7 @@ TEST(File, SeekingBeforeTheStartIsRefusedAndPositionsAre64Bit) {
     EXPECT_EQ(GetLastError(), 131u);
     EXPECT_EQ(f.position(), 10) << "a refused seek leaves the position alone";
     const uint64_t far = 5ULL << 30;  // past every 32-bit size
-    if (f.writeAt(far, "end", 3) != 3) GTEST_SKIP() << "no sparse files here";
+    ASSERT_EQ(f.writeAt(far, "end", 3), 3) << "a write far past the end, error " << GetLastError();
     EXPECT_EQ(f.size(), far + 3);
     EXPECT_EQ(f.seek(-3, File::End), static_cast<int64_t>(far));
     char buf[8] = {};

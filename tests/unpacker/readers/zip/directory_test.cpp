@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "qor/platform/exception.h"
+#include "testutil/requirement.h"
 #include "testutil/zip_builder.h"
 #include "zip/dos_date.h"
 #include "zip/zip_engine.h"
@@ -241,7 +242,8 @@ TEST_F(DirectoryTest, ArchivesFromArchivers) {
     WriteFile(src + "/one.txt", "1");
     WriteFile(src + "/sub/two.txt", "22");
     const std::string command = "cd '" + src + "' && zip -q -r ../made.zip one.txt sub";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "zip is not installed";
+    QOR_REQUIRE(std::system("command -v zip >/dev/null 2>&1") == 0, "zip is not installed");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     engine_.SetZipName(dir_ + "/made.zip");
     engine_.ReadDirectory();
     EXPECT_EQ(Paths(), (std::vector<std::string>{"one.txt", "sub\\", "sub\\two.txt"}));

@@ -12,6 +12,7 @@
 #include "qor/platform/exception.h"
 #include "qor/platform/fs.h"
 #include "qor/platform/ui.h"
+#include "testutil/requirement.h"
 #include "testutil/zip_builder.h"
 #include "zip/zip_engine.h"
 #include "zip/zip_exceptions.h"
@@ -315,7 +316,8 @@ TEST_F(ExtractTest, SplitSetBesideTheZip) {
     WriteFile(dir_ + "/src/r.bin", data);
     WriteFile(dir_ + "/src/s.txt", "small");
     const std::string command = "cd '" + dir_ + "/src' && zip -q -0 -s 64k ../split.zip r.bin s.txt";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "zip is not installed";
+    QOR_REQUIRE(std::system("command -v zip >/dev/null 2>&1") == 0, "zip is not installed");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(fs::exists(dir_ + "/split.z02"));
     engine_.SetZipName(dir_ + "/split.zip");
     engine_.SetDestDir(out_);
