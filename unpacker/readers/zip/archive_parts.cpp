@@ -4,6 +4,13 @@
 #include <cstdio>
 
 namespace qor::zip {
+namespace {
+
+// The read-ahead piece: large enough that the headers and data of small
+// entries come several dozen to one read, small beside the memory limit.
+constexpr size_t kReadAhead = 256 * 1024;
+
+}  // namespace
 
 std::string SplitPartPath(const std::string& zipPath, uint32_t disk, uint32_t lastDisk) {
     if (disk >= lastDisk) return zipPath;
@@ -33,6 +40,7 @@ bool ArchiveParts::Open(const std::string& path) {
 
 void ArchiveParts::SetLastDisk(uint32_t lastDisk) {
     if (parts_.empty() || lastDisk == LastDisk()) return;
+    aheadLength_ = 0;  // the disk numbers change
     Part last = std::move(parts_.back());
     parts_.clear();
     parts_.resize(lastDisk + 1);
@@ -44,6 +52,7 @@ void ArchiveParts::Close() {
     parts_.clear();
     disk_ = 0;
     offset_ = 0;
+    aheadLength_ = 0;
 }
 
 bool ArchiveParts::Ensure(uint32_t disk) {
@@ -63,6 +72,15 @@ bool ArchiveParts::Seek(uint32_t disk, uint64_t offset) {
     return Ensure(disk);
 }
 
+size_t ArchiveParts::FromBuffer(uint8_t* out, size_t size) {
+    if (disk_ != aheadDisk_ || offset_ < aheadOffset_ || offset_ - aheadOffset_ >= aheadLength_) return 0;
+    const size_t at = static_cast<size_t>(offset_ - aheadOffset_);
+    const size_t n = std::min(size, aheadLength_ - at);
+    std::copy_n(ahead_.data() + at, n, out);
+    offset_ += n;
+    return n;
+}
+
 size_t ArchiveParts::Read(void* buffer, size_t size) {
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
@@ -74,12 +92,27 @@ size_t ArchiveParts::Read(void* buffer, size_t size) {
             offset_ = 0;
             continue;
         }
+        if (const size_t n = FromBuffer(out + done, size - done)) {
+            done += n;
+            continue;
+        }
         const uint64_t left = part.size - offset_;
-        const size_t want = static_cast<size_t>(left < size - done ? left : size - done);
-        const int64_t got = part.file.readAt(offset_, out + done, want);
+        const size_t wanted = size - done;
+        if (wanted >= kReadAhead) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(left, wanted));
+            const int64_t got = part.file.readAt(offset_, out + done, want);
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+            offset_ += static_cast<uint64_t>(got);
+            continue;
+        }
+        if (ahead_.empty()) ahead_.resize(kReadAhead);
+        const int64_t got =
+            part.file.readAt(offset_, ahead_.data(), static_cast<size_t>(std::min<uint64_t>(left, kReadAhead)));
         if (got <= 0) break;
-        done += static_cast<size_t>(got);
-        offset_ += static_cast<uint64_t>(got);
+        aheadDisk_ = disk_;
+        aheadOffset_ = offset_;
+        aheadLength_ = static_cast<size_t>(got);
     }
     return done;
 }

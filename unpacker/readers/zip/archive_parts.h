@@ -3,6 +3,9 @@
 // of split files has its parts beside the .zip, which holds the last one:
 // NAME.z01, NAME.z02, ... NAME.zip. Reads run on from one part into the
 // next, so an entry's data or the directory may cross part boundaries.
+// Sequential reads come from one read-ahead buffer: the directory's records
+// and entries that follow each other cost one system call per piece, not
+// one per header or name.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +35,9 @@ public:
     // Positions the reader; false when the part cannot be opened.
     bool Seek(uint32_t disk, uint64_t offset);
     // Reads up to `size` bytes, continuing into the next parts; fewer when
-    // the last part ends (or a part is missing).
+    // the last part ends (or a part is missing). Served from the read-ahead
+    // buffer; a request of a whole piece or more goes straight to the file
+    // once the buffered bytes are used.
     size_t Read(void* buffer, size_t size);
     // Moves the position on by `size` bytes without reading, into the next
     // parts as needed; false when the last part ends first.
@@ -50,11 +55,19 @@ private:
         bool tried = false;
     };
     bool Ensure(uint32_t disk);
+    // Bytes of the current part from the read-ahead buffer into `out`, up
+    // to `size`; 0 when the position lies outside what the buffer holds.
+    size_t FromBuffer(uint8_t* out, size_t size);
 
     std::string path_;
     std::vector<Part> parts_;
     uint32_t disk_ = 0;
     uint64_t offset_ = 0;
+    // The read-ahead piece: part `aheadDisk_` from `aheadOffset_` on.
+    std::vector<uint8_t> ahead_;
+    size_t aheadLength_ = 0;
+    uint32_t aheadDisk_ = 0;
+    uint64_t aheadOffset_ = 0;
 };
 
 }  // namespace qor::zip

@@ -9,6 +9,7 @@
 #include "qor/platform/fs.h"
 #include "qor/platform/member_path.h"
 #include "qor/platform/ui.h"
+#include "qor/platform/win_errors.h"
 #include "zip/data_claims.h"
 #include "zip/dos_date.h"
 #include "zip/member_decoder.h"
@@ -72,14 +73,14 @@ uint32_t FileDosStamp(const std::string& path) {
     return (static_cast<uint32_t>(date) << 16) | time;
 }
 
-void StampFile(const std::string& path, uint32_t dos) {
+void StampFile(platform::File& file, uint32_t dos) {
     platform::FileTime local = 0, utc = 0;
     if (!platform::DosDateTimeToFileTime(static_cast<uint16_t>(dos >> 16), static_cast<uint16_t>(dos), local) ||
         !platform::LocalFileTimeToFileTime(local, utc))
         return;
     platform::FileTimes times;
     times.write = utc;
-    platform::SetFileTimes(path, times);
+    file.setTimes(times);
 }
 
 }  // namespace
@@ -88,7 +89,6 @@ int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
     if (!destDir_.empty()) ForceDirectories(destDir_);
     ReadDirectory();
     WorkBuffers buffers;
-    lastFolder_.clear();
     int count = 0;
     std::vector<bool> chosen(entries_.size());
     size_t last = 0;  // one past the last entry chosen
@@ -140,6 +140,61 @@ std::optional<uint64_t> TZipEngine::ReadLocalHeader(const TZipHeaderInfo& entry)
            platform::GetLE16(header + l::kExtraLength);
 }
 
+// Creates the output file of `entry` at `path`. A new file is made in one
+// call: the file system is asked about the folder, and the overwrite rule
+// applied, only when that create fails. False (and the outcome reported)
+// when there is no file to write.
+bool TZipEngine::OpenOutput(const TZipHeaderInfo& entry, const std::string& path, uint32_t stamp,
+                            platform::File& output) {
+    const auto create = [&] {
+        const auto disposition =
+            OverwriteMode == TOverwriteMode::Always ? platform::File::CreateAlways : platform::File::CreateNew;
+        if (output.open(path, platform::File::Write, disposition)) return true;
+        const uint32_t error = platform::GetLastError();
+        const std::string folder = FolderOf(path);
+        if (folder.empty() || platform::DirectoryExists(folder)) {
+            platform::SetLastError(error);
+            return false;
+        }
+        ForceDirectories(folder);
+        return output.open(path, platform::File::Write, disposition);
+    };
+    if (!create() && platform::GetLastError() == platform::win::ERROR_FILE_EXISTS) {
+        if (!ReplaceExisting(entry, path, stamp)) {
+            Report(entry, path, EntryOutcome::Skipped);
+            return false;
+        }
+        output.open(path, platform::File::Write, platform::File::CreateAlways);
+    }
+    if (!output.isOpen() && ReplaceReadOnly) {
+        platform::SetFileAttributes(path, platform::GetFileAttributes(path) & ~platform::FILE_ATTRIBUTE_READONLY);
+        output.open(path, platform::File::Write, platform::File::CreateAlways);
+    }
+    if (!output.isOpen()) {
+        Report(entry, path, EntryOutcome::CannotCreate);
+        return false;
+    }
+    return true;
+}
+
+// The overwrite rule for an existing file at `path`: true to replace it.
+bool TZipEngine::ReplaceExisting(const TZipHeaderInfo& entry, const std::string& path, uint32_t stamp) const {
+    switch (OverwriteMode) {
+        case TOverwriteMode::Prompt: {
+            platform::MessageBoxRequest request;
+            request.text = "Replace existing file " + entry.fileName + "?";
+            request.caption = "File Exists Alert";
+            request.flags = platform::MB_YESNO;
+            return platform::Ui().messageBox(request) == platform::IDYES;
+        }
+        case TOverwriteMode::ifNewer: return stamp > FileDosStamp(path);
+        case TOverwriteMode::ifOlder: return stamp < FileDosStamp(path);
+        case TOverwriteMode::Always: return true;
+        case TOverwriteMode::Never: return false;
+    }
+    return false;
+}
+
 // The archive stands after the entry's fixed local header, followed by
 // `namesLength` bytes of name and extra field.
 bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, WorkBuffers& buffers) {
@@ -157,13 +212,6 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, W
         Report(entry, path, EntryOutcome::Folder);
         return false;
     }
-    // Entries of one folder follow each other: its existence is checked once.
-    const std::string folder = FolderOf(path);
-    if (folder != lastFolder_) {
-        ForceDirectories(folder);
-        lastFolder_ = folder;
-    }
-
     // The password check on the encryption header.
     PkwareKeys keys;
     uint64_t compressed = entry.compressedSize;
@@ -185,40 +233,10 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, W
     }
 
     const uint32_t stamp = SanitizeDosDateTime(entry.DosDateTime());
-    if (OverwriteMode != TOverwriteMode::Always && platform::FileExists(path)) {
-        bool replace = false;
-        switch (OverwriteMode) {
-            case TOverwriteMode::Prompt: {
-                platform::MessageBoxRequest request;
-                request.text = "Replace existing file " + entry.fileName + "?";
-                request.caption = "File Exists Alert";
-                request.flags = platform::MB_YESNO;
-                replace = platform::Ui().messageBox(request) == platform::IDYES;
-                break;
-            }
-            case TOverwriteMode::ifNewer: replace = stamp > FileDosStamp(path); break;
-            case TOverwriteMode::ifOlder: replace = stamp < FileDosStamp(path); break;
-            default: break;
-        }
-        if (!replace) {
-            Report(entry, path, EntryOutcome::Skipped);
-            return false;
-        }
-    }
-
     // The output grows as data comes: a stored size is only a claim, and a
     // hostile one must not make a file of gigabytes.
     platform::File output;
-    if (!output.open(path, platform::File::Write, platform::File::CreateAlways)) {
-        if (ReplaceReadOnly) {
-            platform::SetFileAttributes(path, platform::GetFileAttributes(path) & ~platform::FILE_ATTRIBUTE_READONLY);
-            output.open(path, platform::File::Write, platform::File::CreateAlways);
-        }
-        if (!output.isOpen()) {
-            Report(entry, path, EntryOutcome::CannotCreate);
-            return false;
-        }
-    }
+    if (!OpenOutput(entry, path, stamp, output)) return false;
 
     uint32_t crc = 0;
     uint64_t written = 0;
@@ -261,14 +279,15 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, W
             throw;
         }
     }
-    output.close();
     if (crc != entry.crc32 || written != entry.uncompressedSize) {
+        output.close();
         platform::DeleteFile(path);
         Report(entry, path, failure);
         return false;
     }
-    StampFile(path, stamp);
-    if (RetainAttributes) platform::SetFileAttributes(path, entry.externalAttributes);
+    StampFile(output, stamp);
+    if (RetainAttributes) output.setAttributes(entry.externalAttributes);
+    output.close();
     Report(entry, path, EntryOutcome::Extracted);
     return true;
 }

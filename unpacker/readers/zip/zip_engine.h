@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qor/platform/fs.h"
 #include "zip/archive_parts.h"
 #include "zip/stored_names.h"
 #include "zip/zip_entry.h"
@@ -105,6 +106,8 @@ private:
     int Extract(const std::function<bool(size_t)>& select);
     std::optional<uint64_t> ReadLocalHeader(const TZipHeaderInfo& entry);
     bool ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, WorkBuffers& buffers);
+    bool OpenOutput(const TZipHeaderInfo& entry, const std::string& path, uint32_t stamp, platform::File& output);
+    bool ReplaceExisting(const TZipHeaderInfo& entry, const std::string& path, uint32_t stamp) const;
     void Report(const TZipHeaderInfo& entry, const std::string& path, EntryOutcome outcome);
     bool ArchiveChanged() const;
 
@@ -118,7 +121,6 @@ private:
     bool loaded_ = false;
     bool recovered_ = false;
     std::optional<int64_t> loadedStamp_;  // modification time when read
-    std::string lastFolder_;              // the output folder of the last entry
 };
 
 }  // namespace qor::zip
