@@ -21,11 +21,6 @@ enum class TSortMode { ByName, ByFileName, ByDirectoryName, ByDate, ByCompressed
 enum class TOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
 enum class TIncompleteZipMode { izAssumeMulti, izAssumeBad, izAssumeNotAZip };
 
-// Settings for writing multi-volume archives; kept, not used in reading.
-struct TMultiZipInfo {
-    uint64_t BlockSize = 1457600;
-};
-
 // What became of one selected entry (for hosts that report per entry).
 enum class EntryOutcome {
     Extracted,      // written and its CRC matched
@@ -67,7 +62,6 @@ public:
     bool ReplaceReadOnly = false;
     bool DoProcessMessages = true;
     bool KeepZipOpen = false;
-    TMultiZipInfo MultiZipInfo;
     std::string Password;
     // Called once per selected entry with the output path (empty when the
     // stored path was refused); unassigned on the form.
