@@ -54,4 +54,4 @@ check=$(diff -rq "$CORPUS" "$OUT" >/dev/null 2>&1 && echo identical || echo DIFF
 printf '%-7s %7s %7s %8.1f %s\n' zipx "$T" "$C" "$(awk "BEGIN{print $KB/1024}")" "$check"
 echo "zipx / fastest peer ($peer_name): wall $(ratio "$T" "$t_peer"), cpu $(ratio "$C" "$c_peer");" \
      "output $(awk "BEGIN{printf \"%.0f\", $(du -sb "$CORPUS" | cut -f1) / 1048576 / $T}") MB/s"
-echo "targets: wall <= 0.70 of the fastest peer; peak < 16 MB"
+echo "targets: wall <= 0.60 of the fastest peer; peak < 16 MB"
