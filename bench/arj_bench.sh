@@ -113,8 +113,8 @@ done
 if (( BIG )); then
     echo
     echo "single large members against the fastest peer (arj x, 7z x, and for stored data cp of the file)"
-    printf '%-7s %-6s %6s | %7s %7s %-5s | %6s %6s | %5s %5s | %7s %7s %s\n' \
-        member ours MB ours_s peer_s peer ours_c peer_c wall cpu peakMB peerMB output
+    printf '%-7s %-6s %6s | %7s %7s %-5s | %6s %6s | %5s %5s | %7s %5s | %7s %7s %s\n' \
+        member ours MB ours_s peer_s peer ours_c peer_c wall cpu 7z_s vs7z peakMB peerMB output
     for m in 0 1; do
         arc=$BIGDIR/big-m$m.arj
         if [[ $m == 0 ]]; then src=$BIGDIR/stored; else src=$BIGDIR/packed; fi
@@ -125,7 +125,7 @@ if (( BIG )); then
         for peer in arj 7z cp; do
             case $peer in
                 arj) time_best "$out" sh -c "cd '$out' && exec arj x -y '$arc'" ;;
-                7z) time_best "$out" 7z x -y -o"$out" "$arc" ;;
+                7z) time_best "$out" 7z x -y -o"$out" "$arc"; t_7z=$T ;;
                 cp) [[ $m == 0 ]] || continue
                     time_best "$out" cp --reflink=never "$src/$name" "$out/" ;;
             esac
@@ -140,14 +140,14 @@ if (( BIG )); then
                 time_best "$out" "$BUILD/bench/arj_extract_driver" "$arc" "$out"
             fi
             check=$(cmp -s "$src/$name" "$out/$name" && echo identical || echo DIFFERENT)
-            printf '%-7s %-6s %6.0f | %7s %7s %-5s | %6s %6s | %5s %5s | %7.1f %7.1f %s\n' "big-m$m" "$ours" \
+            printf '%-7s %-6s %6.0f | %7s %7s %-5s | %6s %6s | %5s %5s | %7s %5s | %7.1f %7.1f %s\n' "big-m$m" "$ours" \
                 "$(awk "BEGIN{print $(stat -c %s "$src/$name")/1048576}")" "$T" "$t_peer" "$peer_name" \
-                "$C" "$c_peer" "$(ratio "$T" "$t_peer")" "$(ratio "$C" "$c_peer")" \
+                "$C" "$c_peer" "$(ratio "$T" "$t_peer")" "$(ratio "$C" "$c_peer")" "$t_7z" "$(ratio "$T" "$t_7z")" \
                 "$(awk "BEGIN{print $KB/1024}")" "$(awk "BEGIN{print $kb_peer/1024}")" "$check"
         done
     done
 fi
 echo "ours: kelt = kelt x (the whole library), driver = format reader and decoders alone"
 echo "ratios: ours / base (wall and CPU); base is a plain copy for -m0, the faster peer otherwise;"
-echo "        for the single large members, ours / the fastest peer"
-echo "targets: -m1/-m4 <= 0.70; -m0 <= 1.20; peak < 16 MB"
+echo "        for the single large members, ours / the fastest peer, and ours / 7z x (vs7z)"
+echo "targets: -m1/-m4 <= 0.65 of the fastest peer; -m0 <= 1.20 of a copy; big-m0 <= 0.80 of 7z x; peak < 16 MB"

@@ -1,8 +1,9 @@
 // Method 0: stored data, passed on in blocks that fall on 4096-byte
 // boundaries of the archive file. Where the output stage leaves the bytes as
-// they are and the archive stream can lend them (a mapped archive), they go
-// to the output straight from the archive's window, without a copy; else
-// they are read into a block first.
+// they are and the archive stream can lend them (a memory image), they go to
+// the output straight from the stream, without a copy; else they are read
+// into one block, which is small enough to stay in the cache between the
+// read, the CRC and the write.
 #include <optional>
 
 #include "engine/decode_member.h"
@@ -13,7 +14,7 @@ namespace kelt {
 namespace {
 
 constexpr size_t kStoreAlign = 4096;
-constexpr size_t kStoreBlock = 65536;   // read into the block; a multiple of kStoreAlign
+constexpr size_t kStoreBlock = 262144;  // read into the block; a multiple of kStoreAlign
 constexpr size_t kStoreLent = 262144;   // lent by the stream: CRC and output while still in the cache
 
 }  // namespace

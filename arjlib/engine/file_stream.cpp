@@ -10,10 +10,6 @@ int64_t FileLayerStream::Read(void* buffer, size_t size) {
     return int64_t(got);
 }
 
-int64_t FileLayerStream::Lend(const uint8_t** data, size_t max) {
-    return FileReadInPlace(file_, max, data);
-}
-
 bool FileLayerStream::Seek(int64_t offset, Whence whence) {
     return FileSeek(file_, offset, whence == Begin ? 0 : whence == Current ? 1 : 2) >= 0;
 }

@@ -11,8 +11,6 @@ class FileLayerStream final : public ArchiveStream {
 public:
     explicit FileLayerStream(FileContext* file) : file_(file) {}
     int64_t Read(void* buffer, size_t size) override;
-    // Lends the bytes from the file layer's window (FileReadInPlace).
-    int64_t Lend(const uint8_t** data, size_t max) override;
     bool Seek(int64_t offset, Whence whence) override;
     int64_t Tell() const override;
     int64_t Length() const override;

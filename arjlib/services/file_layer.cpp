@@ -307,6 +307,27 @@ bool FileRead(FileContext* file, void* destination, size_t size, size_t* got) {
     auto* out = static_cast<uint8_t*>(destination);
     size_t done = 0;
     while (done < size && f->position < f->fileSize) {
+        const size_t left = static_cast<size_t>(std::min<uint64_t>(size - done, f->fileSize - f->position));
+        if (left >= kFileDirectRead) {
+            // A large block is read straight into the caller's buffer: no
+            // copy through the window, and no new mapping whose pages are
+            // touched once.
+            if (!FlushWindow(f)) {
+                if (got) *got = done;
+                return false;
+            }
+            const size_t n = std::min(left, kFileDirectWriteMax);
+            const int64_t r = f->file.readAt(f->position, out + done, n);
+            if (r < 0) {
+                StoreSystemError();
+                if (got) *got = done;
+                return false;
+            }
+            done += static_cast<size_t>(r);
+            f->position += static_cast<uint64_t>(r);
+            if (static_cast<size_t>(r) < n) break;  // the file ended early
+            continue;
+        }
         if (!LoadWindow(f)) {
             if (got) *got = done;
             return false;

@@ -2,9 +2,10 @@
 // The library's file layer: every archive, output, index and log file is
 // opened, read, written and closed through here. Files are opened from a
 // short mode string, read and written through a 256 KiB window (moved in
-// 64 KiB system calls; a large write goes straight to the file), or, when
-// only read, through a memory-mapped window whose bytes may also be lent
-// without a copy, and keep their logical size and position as 64-bit
+// 64 KiB system calls; a large read or write goes straight between the
+// file and the caller's buffer), or, when only read, through a
+// memory-mapped window whose bytes may also be lent without a copy (small
+// reads; a large read goes straight to the caller there too), and keep their logical size and position as 64-bit
 // values. Every context still open when a call leaves is closed then. A
 // failing system call stores its error number in LastSystemError and makes
 // the operation fail; the caller decides which error code to raise.
@@ -45,6 +46,9 @@ constexpr size_t kFileMappedWindow = 0x200000;  // 2 MiB of a file read through 
 // calls of at most kFileDirectWriteMax, after what waits in the window.
 constexpr size_t kFileDirectWrite = kFileSystemCallMax;
 constexpr size_t kFileDirectWriteMax = 0x100000;  // 1 MiB
+// A read of at least kFileDirectRead bytes goes from the file straight into
+// the caller's buffer (in calls of at most kFileDirectWriteMax).
+constexpr size_t kFileDirectRead = kFileSystemCallMax;
 
 // System error numbers of argument errors.
 constexpr uint32_t SYSERR_NEGATIVE_SEEK = 131;
