@@ -4,13 +4,14 @@
 #include <cctype>
 
 #include "qor/platform/codepage.h"
+#include "qor/platform/path_components.h"
 
 namespace kelt {
 namespace {
 
 constexpr char kQuotedBlank = '\x01';
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+using qor::platform::IsSeparator;
 
 // Quotes removed; blanks inside quotes turned into a marker that '*' may
 // cross and that compares equal to a blank.
@@ -31,7 +32,7 @@ std::string Unquote(std::string_view s) {
 bool SameChar(char a, char b) {
     if (a == kQuotedBlank) a = ' ';
     if (b == kQuotedBlank) b = ' ';
-    if (IsSep(a) && IsSep(b)) return true;
+    if (IsSeparator(a) && IsSeparator(b)) return true;
     return a == b;
 }
 
@@ -50,8 +51,8 @@ private:
     // A '.' that forms a whole component ("." followed by a separator or
     // the end) at position i of s, which starts a component.
     static size_t SkipDotComponents(std::string_view s, size_t i) {
-        while (i < s.size() && (i == 0 || IsSep(s[i - 1])) && s[i] == '.' &&
-               (i + 1 == s.size() || IsSep(s[i + 1]))) {
+        while (i < s.size() && (i == 0 || IsSeparator(s[i - 1])) && s[i] == '.' &&
+               (i + 1 == s.size() || IsSeparator(s[i + 1]))) {
             i += (i + 1 == s.size()) ? 1 : 2;
         }
         return i;
@@ -59,20 +60,20 @@ private:
 
     bool PatternHasSepFrom(size_t i) const {
         for (; i < p_.size(); ++i)
-            if (IsSep(p_[i]) || p_[i] == ':') return true;
+            if (IsSeparator(p_[i]) || p_[i] == ':') return true;
         return false;
     }
 
     // Whether the name component that ends at `end` holds a dot.
     bool ComponentHasDot(size_t end) const {
-        for (size_t k = end; k > 0 && !IsSep(n_[k - 1]); --k)
+        for (size_t k = end; k > 0 && !IsSeparator(n_[k - 1]); --k)
             if (n_[k - 1] == '.') return true;
         return false;
     }
 
     size_t NameFilePartStart() const {
         size_t k = n_.size();
-        while (k > 0 && !IsSep(n_[k - 1]) && n_[k - 1] != ':') --k;
+        while (k > 0 && !IsSeparator(n_[k - 1]) && n_[k - 1] != ':') --k;
         return k;
     }
 
@@ -84,9 +85,9 @@ private:
     // The pattern is used up at name position ni.
     bool PatternEnd(size_t ni) const {
         if (ni == n_.size()) return true;
-        const bool patternEndsInSep = !p_.empty() && IsSep(p_.back());
+        const bool patternEndsInSep = !p_.empty() && IsSeparator(p_.back());
         if (kind_ == ListKind::Exclude && patternEndsInSep) return true;
-        return Subtrees() && !p_.empty() && (IsSep(n_[ni]) || patternEndsInSep);
+        return Subtrees() && !p_.empty() && (IsSeparator(n_[ni]) || patternEndsInSep);
     }
 
     // A '*': any run of characters within one name component; the whole
@@ -95,7 +96,7 @@ private:
         if (pi + 1 == p_.size() && Subtrees()) return true;
         for (size_t k = ni;;) {
             if (rec(pi + 1, k, depth + 1)) return true;
-            if (k == n_.size() || IsSep(n_[k]) || n_[k] == ' ' || n_[k] == '\t') return false;
+            if (k == n_.size() || IsSeparator(n_[k]) || n_[k] == ' ' || n_[k] == '\t') return false;
             k += qor::platform::CharLength(n_.data() + k, n_.size() - k);
         }
     }
@@ -111,7 +112,7 @@ private:
 
     // A '?': one character, never a separator.
     Step AnyCharacter(size_t& pi, size_t& ni) const {
-        if (IsSep(n_[ni])) return Step::Fail;
+        if (IsSeparator(n_[ni])) return Step::Fail;
         ni += qor::platform::CharLength(n_.data() + ni, n_.size() - ni);
         ++pi;
         return Step::Next;
@@ -120,7 +121,7 @@ private:
     // A separator matches one of the name. Under -r, a pattern whose rest
     // has no separator also matches the file part of a deeper name.
     Step Separator(size_t& pi, size_t& ni, int depth) {
-        if (!IsSep(n_[ni])) return Step::Fail;
+        if (!IsSeparator(n_[ni])) return Step::Fail;
         if (mode_.pathMatchMode == PathMatch::Recursive && !PatternHasSepFrom(pi + 1)) {
             size_t f = NameFilePartStart();
             if (f > ni + 1 && rec(pi + 1, f, depth + 1)) return Step::Match;
@@ -152,13 +153,13 @@ private:
             // ".*" closing a pattern component also matches a name component
             // without an extension.
             const bool dotStarEnd = c == '.' && pi + 1 < p_.size() && p_[pi + 1] == '*' &&
-                                    (pi + 2 == p_.size() || IsSep(p_[pi + 2]));
+                                    (pi + 2 == p_.size() || IsSeparator(p_[pi + 2]));
             Step step;
             if (ni == n_.size()) step = NameEnd(pi, ni, dotStarEnd);
-            else if (dotStarEnd && IsSep(n_[ni]) && rec(pi + 2, ni, depth + 1)) step = Step::Match;
-            else if (c == '.' && pi + 1 == p_.size() && IsSep(n_[ni]) && Subtrees()) step = Step::Match;
+            else if (dotStarEnd && IsSeparator(n_[ni]) && rec(pi + 2, ni, depth + 1)) step = Step::Match;
+            else if (c == '.' && pi + 1 == p_.size() && IsSeparator(n_[ni]) && Subtrees()) step = Step::Match;
             else if (c == '?') step = AnyCharacter(pi, ni);
-            else if (IsSep(c)) step = Separator(pi, ni, depth);
+            else if (IsSeparator(c)) step = Separator(pi, ni, depth);
             else step = SameCharacter(pi, ni);
             if (step != Step::Next) return step == Step::Match;
         }

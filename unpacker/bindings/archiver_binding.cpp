@@ -167,7 +167,7 @@ MemberRecord ArchiverBinding::ReadFirstMember(HWND owner, const std::string& arc
 
 bool ArchiverBinding::IsFolderOrLink(ArchiveHandle archive, const MemberRecord& record) {
     const std::string name = record.FileName();
-    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) return true;
+    if (!name.empty() && platform::IsSeparator(name.back())) return true;
     auto fn = reinterpret_cast<GetAttributeFn>(Resolved("GetAttribute"));
     if (!fn) return false;
     const int attributes = fn(archive);
