@@ -10,7 +10,7 @@ set(os_headers
   "|spawn|syslog|link|execinfo|sched|semaphore|strings|utime|glob|fnmatch|wordexp|netdb|ftw|libgen"
   "|sys/[a-z_]+|arpa/[a-z_]+|netinet/[a-z_]+|linux/[a-z_]+|mach/[a-z_]+|shlobj|shellapi|commdlg|commctrl")
 string(JOIN "" os_headers ${os_headers})
-set(roots arjlib unpacker outside tools platform)
+set(roots arjlib unpacker outside tools platform interfaces)
 set(violations)
 foreach(root ${roots})
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${root}/*.cpp ${SOURCE_DIR}/${root}/*.h)

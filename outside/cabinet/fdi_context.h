@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cabinet {
 

@@ -8,7 +8,7 @@
 
 #include "cab/cab_item.h"
 #include "cab/extract_options.h"
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cab {
 

@@ -4,7 +4,7 @@
 // was not found fails (returns 0).
 #include <string>
 
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cab {
 

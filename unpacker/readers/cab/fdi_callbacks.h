@@ -2,7 +2,7 @@
 // The memory and file callbacks that the component hands to FDICreate:
 // heap blocks, and files of the platform layer behind INT_PTR handles, with
 // the legacy C run-time meaning of the open flags.
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cab::callbacks {
 

@@ -1,6 +1,6 @@
 #include "cab/fdi_error_text.h"
 
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cab {
 

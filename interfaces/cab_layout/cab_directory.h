@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fdi/fdi.h"
+#include "fdi.h"
 
 namespace qor::cabinet {
 
