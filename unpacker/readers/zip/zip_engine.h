@@ -50,7 +50,6 @@ public:
     // One trailing '\' is removed; "?" asks for a folder.
     void SetDestDir(const std::string& value);
 
-    std::string TempPath;
     bool RecreateDirs = false;
     OemConvert OEMConvert = OemConvert::oemAlways;
     std::vector<std::string> FilesList;
