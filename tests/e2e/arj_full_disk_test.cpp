@@ -25,7 +25,7 @@ TEST(ArjFullDisk, TheRowFailsAndLeavesNoPartialFile) {
     const fs::path root = pattern;
     fs::create_directories(root / "src");
     std::string text;
-    for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(i * 104729 % 65521) + "\n";
+    for (int i = 0; text.size() < 300000; ++i) text += "line " + std::to_string(static_cast<long long>(i) * 104729 % 65521) + "\n";
     std::ofstream(root / "src" / "first.txt", std::ios::binary) << text;
     const std::string make = "cd '" + (root / "src").string() + "' && arj a -m1 ../a.arj first.txt >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);

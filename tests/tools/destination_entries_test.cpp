@@ -130,7 +130,7 @@ TEST(FullDisk, KeltFailsAndLeavesNoPartialFile) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path root = pattern;
     std::string big;
-    for (int i = 0; big.size() < 400000; ++i) big += std::to_string(i * 7919 % 100003) + " words\n";
+    for (int i = 0; big.size() < 400000; ++i) big += std::to_string(static_cast<long long>(i) * 7919 % 100003) + " words\n";
     fs::create_directories(root / "src");
     WriteFile(root / "src/big.txt", big);
     ASSERT_TRUE(Shell(root / "src", "arj a -m1 '" + (root / "big.arj").string() + "' big.txt"));
