@@ -22,13 +22,6 @@ void CopyName(char (&to)[256], const std::string& from) {
 
 size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
 
-// Creates a folder and the folders above it that are missing.
-bool ForceDirectories(const std::string& folder) {
-    if (folder.empty() || platform::DirectoryExists(folder)) return true;
-    const size_t cut = LastSeparator(folder);
-    if (cut != std::string::npos && cut > 0 && !ForceDirectories(folder.substr(0, cut))) return false;
-    return platform::CreateDirectory(folder) || platform::DirectoryExists(folder);
-}
 
 // One trailing backslash is removed unless it follows a drive colon.
 std::string WithoutTrailingSeparator(std::string folder) {
@@ -194,7 +187,7 @@ fdi::INT_PTR TCabArchive::StartFile(ExtractRun& run, const fdi::FDINOTIFICATION&
         const size_t cut = LastSeparator(path);
         const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
         if (!folder.empty() && !platform::DirectoryExists(folder)) {
-            if (!(options_ & eoCreateDirs) || !ForceDirectories(folder))
+            if (!(options_ & eoCreateDirs) || !platform::ForceDirectories(folder))
                 throw ECabDirectoryError(messages::kNoDirectory);
         }
         int flags = fdi::_O_WRONLY | fdi::_O_BINARY | fdi::_O_TRUNC;

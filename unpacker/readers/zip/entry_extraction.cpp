@@ -20,14 +20,6 @@
 namespace qor::zip {
 namespace {
 
-// Creates a folder with every missing folder above it.
-void ForceDirectories(const std::string& path) {
-    if (path.empty() || platform::DirectoryExists(path)) return;
-    const size_t separator = path.find_last_of("\\/");
-    if (separator != std::string::npos && separator > 0) ForceDirectories(path.substr(0, separator));
-    platform::CreateDirectory(path);
-}
-
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 std::string FolderOf(const std::string& path) {
@@ -86,7 +78,7 @@ void StampFile(platform::File& file, uint32_t dos) {
 }  // namespace
 
 int TZipEngine::Extract(const std::function<bool(size_t)>& select) {
-    if (!destDir_.empty()) ForceDirectories(destDir_);
+    if (!destDir_.empty()) platform::ForceDirectories(destDir_);
     ReadDirectory();
     WorkBuffers buffers;
     int count = 0;
@@ -156,7 +148,7 @@ bool TZipEngine::OpenOutput(const TZipHeaderInfo& entry, const std::string& path
             platform::SetLastError(error);
             return false;
         }
-        ForceDirectories(folder);
+        platform::ForceDirectories(folder);
         return output.open(path, platform::File::Write, disposition);
     };
     if (!create() && platform::GetLastError() == platform::win::ERROR_FILE_EXISTS) {
@@ -208,7 +200,7 @@ bool TZipEngine::ExtractOne(const TZipHeaderInfo& entry, uint64_t namesLength, W
     }
     const std::string& path = *destination;
     if (entry.fileName.empty()) {
-        ForceDirectories(path.substr(0, path.size() - 1));
+        platform::ForceDirectories(path.substr(0, path.size() - 1));
         Report(entry, path, EntryOutcome::Folder);
         return false;
     }
